@@ -1,0 +1,35 @@
+# Two set-up commands: `make run` and `make test`. Both install what is missing first.
+GEN := -G Ninja
+RELEASE := build/release
+TEST := build/test
+BENCH := build/bench
+
+.PHONY: all deps run test bench build format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(RELEASE) $(GEN) -DCMAKE_BUILD_TYPE=Release -DTQR_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE)
+
+run: build
+	@$(RELEASE)/tqr7400-sim
+
+test: deps
+	@cmake -S . -B $(TEST) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTQR_SANITIZE=ON >/dev/null
+	@cmake --build $(TEST)
+	@cd $(TEST) && ctest --output-on-failure -j2
+
+bench: deps
+	@cmake -S . -B $(BENCH) $(GEN) -DCMAKE_BUILD_TYPE=Release -DTQR_TESTS=OFF -DTQR_BENCH=ON >/dev/null
+	@cmake --build $(BENCH)
+	@bench/run-all $(BENCH)
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf build

@@ -1,0 +1,26 @@
+// The station with the card simulated in-process: usable anywhere, no hardware.
+#include <cstdio>
+#include <filesystem>
+
+#include "board/clock.h"
+#include "board/simulated_board.h"
+#include "files/printer.h"
+#include "shell/main_loops.h"
+#include "shell/ncurses_console.h"
+
+int main() {
+  tqr::SteadyClock clock;
+  tqr::SimulatedBoard board(clock);
+  tqr::LpPrinter printer;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  std::string error;
+  auto console = tqr::NcursesConsole::Start(&error);
+  if (!console) {
+    std::fprintf(stderr, "tqr7400-sim: %s\n", error.c_str());
+    return 1;
+  }
+  tqr::Station station(*console, clock, board, printer, here);
+  tqr::RunStation(station);
+  return 0;
+}

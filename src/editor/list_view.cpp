@@ -1,0 +1,143 @@
+#include "editor/list_view.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tqr {
+namespace {
+
+constexpr int kListRows = 10;
+
+// Prints a field at its column, clipped at the end of the screen row: a field read
+// from a file may be far longer than the list has room for.
+void PrintField(Screen& s, int row, int col, const std::string& text) {
+  s.Locate(row, col);
+  const int room = Screen::kCols - col + 1;
+  s.Print(std::string_view(text).substr(0, static_cast<size_t>(room)));
+  s.EndLine();
+}
+
+}  // namespace
+
+void DrawProgramList(Station& st) {
+  using namespace glyph;
+  Screen& s = st.console;
+  const int current = static_cast<int>(st.CurrentLine);
+  const int first = std::max(1, current - static_cast<int>(st.WindowRow) + 1);
+
+  s.Color(kBlack, kBlue);
+  s.Locate(2, 1);
+  s.Color(kBlack, kWhite);
+  s.Print(std::string(1, kTopLeft));
+  s.Repeat(kHorizontal, 48);
+  s.Print(std::string(1, kTopRight));
+  s.EndLine();
+  for (int row = 3; row <= 13; ++row) {
+    s.Locate(row, 2);
+    s.Repeat(' ', 48);
+    s.EndLine();
+  }
+  for (int i = 0; i < kListRows; ++i) {
+    const int row = 3 + i;
+    const int n = first + i;
+    const bool is_current = n == current;
+    s.Locate(row, 1);
+    s.Color(kBlack, kWhite);
+    s.Print(std::string(1, kVertical));
+    s.EndLine();
+    s.Color(is_current ? kRed : kBrightWhite, kWhite);
+    s.Locate(row, 2);
+    s.PrintNumber(n);
+    s.EndLine();
+    s.Color(is_current ? kRed : kBlack, kWhite);
+    static const ProgramLine kBeyondTable{};
+    const ProgramLine& line = n <= kMaxProgramLines ? st.ProgramTable[n] : kBeyondTable;
+    PrintField(s, row, 6, line.Mnemonic);
+    PrintField(s, row, 11, line.Param1);
+    PrintField(s, row, 23, line.Param2);
+    PrintField(s, row, 26, line.Comment);
+    s.Locate(row, 50);
+    s.Color(kBlack, kWhite);
+    s.Print(std::string(1, kVertical));
+    s.Color(kBlack, kBlack);
+    s.Print("  ");
+  }
+  s.Locate(13, 1);
+  s.Color(kBlack, kWhite);
+  s.Print(std::string(1, kBottomLeft));
+  s.Repeat(kHorizontal, 48);
+  s.Print(std::string(1, kBottomRight));
+  s.Color(kBlack, kBlack);
+  s.Print("  ");
+  s.EndLine();
+  s.Locate(14, 3);
+  s.Color(kBlack, kBlack);
+  s.Repeat(' ', 50);
+  s.EndLine();
+  s.Color(kRed, kBlue);
+  s.Locate(16, 1);
+  s.Print("LINE: ");
+  s.PrintNumber(st.CurrentLine);
+  // Blanks over the tail of a longer number shown before.
+  s.Repeat(' ', std::max(0, 14 - s.Col()));
+  s.EndLine();
+  s.Color(kBrightWhite, kBlue);
+  s.Locate(17, 1);
+  s.Print(st.ModeLabel);
+  s.EndLine();
+}
+
+void CursorUp(Station& st) {
+  if (LineCount(st.ProgramTable) == 0) {
+    st.CurrentLine = 1;
+    return;
+  }
+  if (st.CurrentLine == 1) {
+    st.WindowRow = 1;
+    DrawProgramList(st);
+    return;
+  }
+  if (st.WindowRow > 1) st.WindowRow -= 1;
+  st.CurrentLine -= 1;
+  DrawProgramList(st);
+}
+
+void CursorDown(Station& st) {
+  const int count = LineCount(st.ProgramTable);
+  if (count == 0) {
+    st.CurrentLine = 1;
+    return;
+  }
+  if (st.CurrentLine == count) return;
+  if (st.WindowRow < kListRows) st.WindowRow += 1;
+  if (st.CurrentLine > count) {
+    st.WindowRow = kListRows;
+    st.CurrentLine = static_cast<float>(count);
+    DrawProgramList(st);
+    return;
+  }
+  st.CurrentLine += 1;
+  DrawProgramList(st);
+}
+
+void PageUp(Station& st) {
+  if (st.CurrentLine < 11) {
+    st.CurrentLine = 1;
+    st.WindowRow = 1;
+  } else {
+    st.CurrentLine -= 10;
+  }
+  DrawProgramList(st);
+}
+
+void PageDown(Station& st) {
+  st.CurrentLine += 10;
+  const int count = LineCount(st.ProgramTable);
+  if (st.CurrentLine > count) {
+    st.WindowRow = kListRows;
+    st.CurrentLine = count == 0 ? 1 : static_cast<float>(count);
+  }
+  DrawProgramList(st);
+}
+
+}  // namespace tqr

@@ -1,0 +1,19 @@
+#pragma once
+// The ten-line program list with its current line, and the movements of that line.
+
+#include "shell/station.h"
+
+namespace tqr {
+
+// The list box at rows 2 to 14, "LINE: " at row 16 and the mode label at row 17.
+void DrawProgramList(Station& st);
+// One line up; on line 1 the list is realigned to start there.
+void CursorUp(Station& st);
+// One line down, never past the last line (from beyond the end: to the last line).
+void CursorDown(Station& st);
+// Ten lines up, at least to line 1.
+void PageUp(Station& st);
+// Ten lines down, at most to the last line (shown in the last list row).
+void PageDown(Station& st);
+
+}  // namespace tqr

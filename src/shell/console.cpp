@@ -1,0 +1,95 @@
+#include "shell/console.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace tqr {
+
+std::string Console::WaitKey() {
+  for (;;) {
+    std::string key = ReadKey();
+    if (!key.empty()) return key;
+    Idle();
+  }
+}
+
+std::string Console::LineInput() {
+  Print("? ");
+  std::string text;
+  SetCursorVisible(true);
+  auto erase_last = [&] {
+    text.pop_back();
+    const int row = Row();
+    const int col = Col() - 1;
+    Locate(row, col);
+    Print(" ");
+    Locate(row, col);
+  };
+  for (;;) {
+    const std::string key = WaitKey();
+    if (key.size() != 1) continue;  // function and cursor keys are not typing
+    const unsigned char ch = static_cast<unsigned char>(key[0]);
+    if (ch == '\r') break;
+    if (ch == '\b') {
+      if (!text.empty()) erase_last();
+    } else if (ch == 27) {
+      while (!text.empty()) erase_last();
+    } else if (ch >= 32 && ch < 127 && ch != '"' && Col() <= kCols) {
+      text += static_cast<char>(ch);
+      Print(key);
+    }
+  }
+  SetCursorVisible(false);
+  EndLine();
+  return text;
+}
+
+bool ParseNumber(std::string_view text, double* value) {
+  size_t i = 0;
+  const size_t n = text.size();
+  auto skip_blanks = [&] {
+    while (i < n && text[i] == ' ') ++i;
+  };
+  skip_blanks();
+  std::string number;
+  if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) number += text[i++], ++digits;
+  if (i < n && text[i] == '.') {
+    number += text[i++];
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i])))
+      number += text[i++], ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    number += 'E';
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    size_t exponent_digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i])))
+      number += text[i++], ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  skip_blanks();
+  if (i != n) return false;
+  *value = std::strtod(number.c_str(), nullptr);
+  return true;
+}
+
+double Console::NumberInput(std::string_view prompt) {
+  for (;;) {
+    Print(prompt);
+    const std::string text = LineInput();
+    if (text.find_first_not_of(' ') == std::string::npos) return 0;
+    double value = 0;
+    if (ParseNumber(text, &value)) return static_cast<float>(value);
+    Print("Redo from start");
+    EndLine();
+  }
+}
+
+void WaitForAnyKey(Console& console) {
+  console.WaitKey();
+}
+
+}  // namespace tqr

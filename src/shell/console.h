@@ -1,0 +1,40 @@
+#pragma once
+// The console: the screen plus the keyboard, the bell and line entry.
+
+#include <string>
+#include <string_view>
+
+#include "shell/screen.h"
+
+namespace tqr {
+
+class Console : public Screen {
+ public:
+  virtual ~Console() = default;
+  // Never waits: "" / one character / NUL + scan code (see keys.h).
+  virtual std::string ReadKey() = 0;
+  // Called by every loop that waits for a key after an empty ReadKey(). The terminal
+  // sleeps on the keyboard for a short while; tests return at once.
+  virtual void Idle() = 0;
+  virtual void Bell() = 0;
+
+  // Waits until a key is pressed and returns it.
+  std::string WaitKey();
+  // Shows "? " at the cursor, echoes the operator's typing up to Enter and returns it
+  // ("" for Enter alone). Takes printable characters up to the end of the screen row,
+  // except the double quote, which would break a saved program file. Backspace
+  // removes the last character, Escape everything typed so far.
+  std::string LineInput();
+  // Prints `prompt`, then line entry read as a number: "" gives 0, text that is not
+  // a number brings "Redo from start" and the question again.
+  double NumberInput(std::string_view prompt = "");
+};
+
+// Whether `text` is a number the numeric line entry takes: blanks, an optional
+// sign, digits with an optional point, an optional exponent (E or D).
+bool ParseNumber(std::string_view text, double* value);
+
+// Waits for any key and drops it (the terminal's input display).
+void WaitForAnyKey(Console& console);
+
+}  // namespace tqr

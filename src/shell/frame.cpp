@@ -1,0 +1,175 @@
+#include "shell/frame.h"
+
+#include <array>
+
+#include "editor/list_view.h"
+
+namespace tqr {
+namespace {
+
+constexpr std::string_view kTitle = "BRENTLOWE MACHINES - TQR7400 SOFTWARE VERSION 2.0";
+
+// One edge or inner row of a box: left glyph, `inner` fill glyphs, right glyph.
+void BoxRow(Screen& s, int row, int col, char left, char fill, int inner, char right) {
+  s.Locate(row, col);
+  s.Print(std::string_view(&left, 1));
+  s.Repeat(fill, inner);
+  s.Print(std::string_view(&right, 1));
+}
+
+// Shadow cells: blanks in black on black at the cursor.
+void Shadow(Screen& s, int count) {
+  s.Color(kBlack, kBlack);
+  s.Repeat(' ', count);
+}
+
+void Glyph(Screen& s, int row, int col, char ch) {
+  s.Locate(row, col);
+  s.Print(std::string_view(&ch, 1));
+}
+
+using Labels = std::array<std::array<std::string_view, 3>, 3>;
+
+constexpr Labels kMainLabels = {{
+    {" F1 - INSERT   ", " F4 - SAVE     ", " F7 - RUN      "},
+    {" F2 - ADD      ", " F5 - LOAD     ", " F8 - STOP     "},
+    {" F3 - DELETE   ", " F6 - MORE     ", " F9 - QUIT     "},
+}};
+
+constexpr Labels kOptionLabels = {{
+    {" F1-TERMINAL   ", " F4-PRINT      ", " F7-PROG RUN   "},
+    {" F2-SINGLE STEP", " F5-PROG SEND  ", "               "},
+    {" F3-PROG CLEAR ", " F6-MORE       ", " F9-QUIT       "},
+}};
+
+// The frame of the dialog box at rows 19 to 23 and its shadows.
+void KeyBoxFrame(Screen& s) {
+  using namespace glyph;
+  s.Color(kBlack, kWhite);
+  BoxRow(s, 19, 1, kTopLeft, kHorizontal, 47, kTopRight);
+  s.EndLine();
+}
+
+void DrawKeyBox(Screen& s, const Labels& labels) {
+  using namespace glyph;
+  KeyBoxFrame(s);
+  Glyph(s, 19, 17, kTeeDown);
+  Glyph(s, 19, 33, kTeeDown);
+  for (int i = 0; i < 3; ++i) {
+    s.Locate(20 + i, 1);
+    for (std::string_view label : labels[i]) {
+      s.Print(std::string_view(&kVertical, 1));
+      s.Print(label);
+    }
+    s.Print(std::string_view(&kVertical, 1));
+    Shadow(s, 2);
+    s.Color(kBlack, kWhite);
+  }
+  BoxRow(s, 23, 1, kBottomLeft, kHorizontal, 47, kBottomRight);
+  Shadow(s, 2);
+  s.EndLine();
+  s.Color(kBlack, kWhite);
+  Glyph(s, 23, 17, kTeeUp);
+  Glyph(s, 23, 33, kTeeUp);
+  s.Locate(24, 3);
+  Shadow(s, 49);
+}
+
+struct MenuRow {
+  char key;
+  std::string_view text;
+};
+
+constexpr std::array<MenuRow, 19> kEditorMenu = {{
+    {glyph::kPlusMinus, " CW/CCW MOTION     "},
+    {'A', " ACCELERATION      "},
+    {'B', " BASE SPEED        "},
+    {'D', " DECELERATION      "},
+    {'F', " FINISH            "},
+    {'G', " GO (INDEX)        "},
+    {'H', " HOME              "},
+    {'I', " IF INPUTS THEN..  "},
+    {'J', " JUMP TO LINE      "},
+    {'L', " LOOP TO X,Y TIMES "},
+    {'M', " MAX SPEED         "},
+    {'N', " NUMBER TO INDEX   "},
+    {'O', " SET OUTPUTS TO..  "},
+    {'P', " SET NEXT POSITION "},
+    {'Q', " QUIT              "},
+    {'U', " UNTIL             "},
+    {'W', " WAIT X SECONDS    "},
+    {'X', " AXIS SELECT       "},
+    {'Z', " ZERO POSITION     "},
+}};
+
+}  // namespace
+
+void RedrawScreen(Station& st) {
+  Screen& s = st.console;
+  s.Color(kBlack, kBlue);
+  s.Cls();
+  s.Color(kBrightWhite, kBlue);
+  s.Locate(1, 13);
+  s.Print(kTitle);
+  s.EndLine();
+  s.Color(kBlack, kWhite);
+  DrawProgramList(st);
+  DrawMainMenu(s);
+  DrawEditorMenu(s);
+}
+
+void DrawMainMenu(Screen& screen) {
+  DrawKeyBox(screen, kMainLabels);
+}
+
+void DrawOptionMenu(Screen& screen) {
+  DrawKeyBox(screen, kOptionLabels);
+}
+
+void DrawDialogBox(Screen& s) {
+  using namespace glyph;
+  KeyBoxFrame(s);
+  for (int row = 20; row <= 22; ++row) {
+    BoxRow(s, row, 1, kVertical, ' ', 47, kVertical);
+    Shadow(s, 2);
+    s.Color(kBlack, kWhite);
+  }
+  BoxRow(s, 23, 1, kBottomLeft, kHorizontal, 47, kBottomRight);
+  Shadow(s, 2);
+  s.EndLine();
+  s.Locate(24, 3);
+  Shadow(s, 46);
+  s.Color(kBlue, kWhite);
+}
+
+void DrawEditorMenu(Screen& s) {
+  using namespace glyph;
+  s.Color(kBlack, kWhite);
+  BoxRow(s, 2, 55, kTopLeft, kHorizontal, 21, kTopRight);
+  s.EndLine();
+  int row = 3;
+  for (const MenuRow& item : kEditorMenu) DrawEditorMenuRow(s, item.key, item.text, row);
+  s.Color(kBlack, kWhite);
+  BoxRow(s, 22, 55, kBottomLeft, kHorizontal, 21, kBottomRight);
+  Shadow(s, 2);
+  s.EndLine();
+  s.Locate(23, 57);
+  Shadow(s, 23);
+}
+
+void DrawEditorMenuRow(Screen& s, char key, std::string_view text, int& row) {
+  s.Locate(row, 55);
+  s.Color(kBlack, kWhite);
+  s.Print(std::string_view(&glyph::kVertical, 1));
+  s.Print(" ");
+  s.Color(kBrightWhite, kWhite);
+  s.Print(std::string_view(&key, 1));
+  s.Color(kRed, kWhite);
+  s.Print(text);
+  s.Color(kBlack, kWhite);
+  s.Print(std::string_view(&glyph::kVertical, 1));
+  Shadow(s, 2);
+  ++row;
+}
+
+}  // namespace tqr

@@ -1,0 +1,22 @@
+#pragma once
+// The fixed screen frame: title, function-key boxes, dialog box and editor menu.
+
+#include <string_view>
+
+#include "shell/station.h"
+
+namespace tqr {
+
+// The whole screen: blue background, title, program list, main-mode keys, editor menu.
+void RedrawScreen(Station& st);
+// Function-key box at rows 19 to 24 with the main-mode or the option-menu labels.
+void DrawMainMenu(Screen& screen);
+void DrawOptionMenu(Screen& screen);
+// Empty box at rows 19 to 24; leaves blue on white selected for the prompt that follows.
+void DrawDialogBox(Screen& screen);
+// The editor's command keys at rows 2 to 23, columns 55 to 79.
+void DrawEditorMenu(Screen& screen);
+// One row of the editor menu at `row`, which then moves down by one.
+void DrawEditorMenuRow(Screen& screen, char key, std::string_view text, int& row);
+
+}  // namespace tqr

@@ -1,0 +1,162 @@
+#include "shell/main_loops.h"
+
+#include <array>
+#include <string>
+
+#include "board/detection.h"
+#include "editor/editing.h"
+#include "editor/list_view.h"
+#include "files/listing.h"
+#include "files/program_files.h"
+#include "shell/frame.h"
+#include "shell/keys.h"
+
+namespace tqr {
+namespace {
+
+using Operation = Next (*)(Station&);
+
+struct KeyAction {
+  std::string key;
+  Operation action;
+};
+
+// Operations that only move the current line return to the loop.
+template <void (*Move)(Station&)>
+Next Moving(Station& st) {
+  Move(st);
+  return Next::Stay;
+}
+
+Next ToOptionMenu(Station& st) {
+  DrawOptionMenu(st.console);
+  return Next::OptionMenu;
+}
+
+Next ToMainMode(Station& st) {
+  DrawMainMenu(st.console);
+  return Next::MainMode;
+}
+
+Next Quitting(Station&) {
+  return Next::Quit;
+}
+
+Next DeletingLine(Station& st) {
+  DeleteLine(st);
+  return Next::Stay;
+}
+
+// F7 (run from the PC) and F8 (read by a running program) are not served here.
+const std::array<KeyAction, 14> kMainModeKeys = {{
+    {key::F(1), InsertMode},
+    {key::F(2), AddMode},
+    {key::F(3), DeletingLine},
+    {key::F(4), SaveProgram},
+    {key::F(5), LoadProgram},
+    {key::F(6), ToOptionMenu},
+    {key::F(9), Quitting},
+    {key::F(10), Quitting},
+    {key::kUp, Moving<CursorUp>},
+    {"8", Moving<CursorUp>},
+    {key::kDown, Moving<CursorDown>},
+    {"2", Moving<CursorDown>},
+    {key::kPageUp, Moving<PageUp>},
+    {key::kPageDown, Moving<PageDown>},
+}};
+
+// F1 terminal, F2 single step, F3 clear, F5 download and F7 run on the card are
+// served by the execution and terminal parts of the station as they arrive.
+const std::array<KeyAction, 10> kOptionMenuKeys = {{
+    {key::F(4), PrintListing},
+    {key::F(6), ToMainMode},
+    {key::F(9), Quitting},
+    {key::F(10), Quitting},
+    {key::kUp, Moving<CursorUp>},
+    {"8", Moving<CursorUp>},
+    {key::kDown, Moving<CursorDown>},
+    {"2", Moving<CursorDown>},
+    {key::kPageUp, Moving<PageUp>},
+    {key::kPageDown, Moving<PageDown>},
+}};
+
+void ModeLine(Station& st, const std::string& text, const std::string& label) {
+  Screen& s = st.console;
+  s.Color(kBrightWhite, kBlue);
+  s.Locate(17, 1);
+  s.Print(text);
+  s.EndLine();
+  st.ModeLabel = label;
+}
+
+// Reads one key without waiting and carries out its entry; nullptr when none matched.
+template <size_t N>
+const KeyAction* Match(const std::array<KeyAction, N>& table, const std::string& key) {
+  for (const KeyAction& entry : table)
+    if (entry.key == key) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+void StartUp(Station& st) {
+  st.ProgramTable = tqr::ProgramTable{};
+  st.console.Cls();
+  st.BaseAddress = kDefaultBaseAddress;
+  st.DetectionCode = FindBoard(st);
+  ResetAxesAtStart(st);
+  st.AxisA = AxisSettings{.Enabled = 1};
+  st.AxisB = AxisSettings{};
+  st.CurrentLine = 1;
+  st.ModeLabel = "MAIN MODE";
+  st.WindowRow = 1;
+  RedrawScreen(st);
+}
+
+Next MainModeLoop(Station& st) {
+  const std::string label = "MAIN MODE         ";
+  for (;;) {
+    ModeLine(st, label, label);
+    const std::string key = st.console.ReadKey();
+    if (key.empty()) {
+      st.console.Idle();
+      continue;
+    }
+    const KeyAction* entry = Match(kMainModeKeys, key);
+    if (entry == nullptr) continue;
+    const Next next = entry->action(st);
+    if (next == Next::OptionMenu || next == Next::Quit) return next;
+    // Stay and MainMode both carry on with a fresh pass of this loop.
+  }
+}
+
+Next OptionMenuLoop(Station& st) {
+  for (;;) {
+    ModeLine(st, "OPTION MENU        ", "OPTION MENU     ");
+    const std::string key = st.console.ReadKey();
+    if (key.empty()) {
+      st.console.Idle();
+      continue;
+    }
+    const KeyAction* entry = Match(kOptionMenuKeys, key);
+    if (entry == nullptr) continue;
+    const Next next = entry->action(st);
+    if (next == Next::MainMode || next == Next::Quit) return next;
+  }
+}
+
+void Quit(Station& st) {
+  st.console.Color(kWhite, kBlack);
+  st.console.Cls();
+}
+
+void RunStation(Station& st) {
+  StartUp(st);
+  Next next = Next::MainMode;
+  while (next != Next::Quit) {
+    next = next == Next::OptionMenu ? OptionMenuLoop(st) : MainModeLoop(st);
+  }
+  Quit(st);
+}
+
+}  // namespace tqr

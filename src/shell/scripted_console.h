@@ -1,0 +1,60 @@
+#pragma once
+// A console for tests: keys are queued up front and the screen is read back.
+
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+#include "shell/console.h"
+#include "shell/keys.h"
+
+namespace tqr {
+
+// Thrown when the station waits for a key that the script does not hold, so a test
+// can stop a loop that never returns and look at the state it reached.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the script of keys ran out") {}
+};
+
+class ScriptedConsole final : public Console {
+ public:
+  // Queues one key (a key text as in keys.h).
+  ScriptedConsole& Key(const std::string& key) {
+    keys_.push_back(key);
+    return *this;
+  }
+  ScriptedConsole& Keys(std::initializer_list<std::string> keys) {
+    for (const auto& k : keys) keys_.push_back(k);
+    return *this;
+  }
+  // Queues each character of `text` as a key; `Line` adds Enter behind it.
+  ScriptedConsole& Type(const std::string& text) {
+    for (char ch : text) keys_.push_back(std::string(1, ch));
+    return *this;
+  }
+  ScriptedConsole& Line(const std::string& text) { return Type(text).Key(key::kEnter); }
+
+  std::string ReadKey() override {
+    ++reads_;
+    if (keys_.empty()) return "";
+    std::string key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void Idle() override {
+    if (keys_.empty()) throw ScriptExhausted();
+  }
+  void Bell() override { ++bells_; }
+
+  size_t Pending() const { return keys_.size(); }
+  int Bells() const { return bells_; }
+  long Reads() const { return reads_; }
+
+ private:
+  std::deque<std::string> keys_;
+  int bells_ = 0;
+  long reads_ = 0;
+};
+
+}  // namespace tqr

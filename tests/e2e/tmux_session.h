@@ -1,0 +1,107 @@
+#pragma once
+// Drives a program in a detached tmux session of 80 x 25 for end-to-end tests:
+// keys go in with send-keys, the screen comes back with capture-pane.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tqr::e2e {
+
+// Runs a command line without a shell's help for the arguments we build ourselves.
+inline std::string Capture(const std::vector<std::string>& argv, int* status = nullptr) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  std::array<char, 4096> buf;
+  ssize_t n;
+  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), n);
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+class TmuxSession {
+ public:
+  // Starts `command` (run by the shell inside the pane) in `directory`.
+  TmuxSession(const std::string& name, const std::string& command,
+              const std::filesystem::path& directory)
+      : socket_("tqr7400-e2e-" + name + "-" + std::to_string(getpid())) {
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-c", directory.string(),
+          "-e", "LANG=C.UTF-8", "-e", "TERM=tmux-256color", "-e", "ASAN_OPTIONS=detect_leaks=0",
+          command});
+    Tmux({"set-option", "-g", "remain-on-exit", "on"});
+  }
+  ~TmuxSession() { Tmux({"kill-server"}); }
+
+  std::string Tmux(std::vector<std::string> args, int* status = nullptr) const {
+    args.insert(args.begin(), {"tmux", "-L", socket_});
+    return Capture(args, status);
+  }
+
+  // tmux key names: "F6", "Enter", "Escape", "Up", "PageDown", or literal text with `literal`.
+  void Send(const std::string& keys, bool literal = false) const {
+    if (literal)
+      Tmux({"send-keys", "-t", "0", "-l", keys});
+    else
+      Tmux({"send-keys", "-t", "0", keys});
+  }
+  void Type(const std::string& text) const { Send(text, true); }
+
+  std::string Screen() const { return Tmux({"capture-pane", "-p", "-t", "0"}); }
+
+  // Waits (polling, at most `seconds`) until the pane shows `text`.
+  bool WaitFor(const std::string& text, double seconds = 15) const {
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, seconds);
+  }
+  bool WaitGone(const std::string& text, double seconds = 15) const {
+    return WaitUntil([&] { return Screen().find(text) == std::string::npos; }, seconds);
+  }
+  // Whether the program in the pane has ended (the pane stays, showing its output).
+  bool Dead() const { return Tmux({"display-message", "-p", "-t", "0", "#{pane_dead}"}) == "1\n"; }
+  bool WaitDead(double seconds = 15) const {
+    return WaitUntil([&] { return Dead(); }, seconds);
+  }
+  // The exit status of the ended program, -1 when there is none.
+  int ExitStatus() const {
+    const std::string text = Tmux({"display-message", "-p", "-t", "0", "#{pane_dead_status}"});
+    return text.empty() || text == "\n" ? -1 : std::atoi(text.c_str());
+  }
+
+ private:
+  template <typename Pred>
+  static bool WaitUntil(Pred pred, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pred();
+  }
+  std::string socket_;
+};
+
+}  // namespace tqr::e2e

@@ -1,0 +1,110 @@
+#pragma once
+// A whole station for behaviour tests: scripted console, fake clock, a card slot
+// with nothing in it, a printer that records, and a fresh working directory.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "board/clock.h"
+#include "board/port_io.h"
+#include "files/printer.h"
+#include "shell/cp437.h"
+#include "shell/scripted_console.h"
+#include "shell/station.h"
+
+namespace tqr::testing {
+
+// An empty slot: every port reads as a floating bus.
+class EmptySlot final : public PortIo {
+ public:
+  uint8_t In(uint16_t) override { return 0xFF; }
+  void Out(uint16_t, uint8_t) override {}
+};
+
+class RecordingPrinter final : public Printer {
+ public:
+  bool Print(const std::string& text, std::string* error) override {
+    if (fail) {
+      *error = "printer not ready";
+      return false;
+    }
+    printed += text;
+    return true;
+  }
+  std::string printed;
+  bool fail = false;
+};
+
+// A temporary directory removed again with the object.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("tqr7400-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A screen row as UTF-8, the way a terminal shows it.
+inline std::string Utf8Row(const Screen& screen, int row) {
+  std::string out;
+  for (int col = 1; col <= Screen::kCols; ++col) {
+    const char32_t cp = Cp437ToUnicode(screen.At(row, col).ch);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The whole screen as 25 UTF-8 rows with line ends, as stored in golden files.
+inline std::string Utf8Screen(const Screen& screen) {
+  std::string out;
+  for (int row = 1; row <= Screen::kRows; ++row) out += Utf8Row(screen, row) + "\n";
+  return out;
+}
+
+struct TestStation {
+  explicit TestStation(PortIo* card = nullptr)
+      : st(console, clock, card ? *card : slot, printer, dir.path()) {}
+
+  // Runs `body` until it returns or the script of keys runs out; true when it ran out.
+  template <typename Body>
+  bool RunUntilIdle(Body body) {
+    try {
+      body();
+      return false;
+    } catch (const ScriptExhausted&) {
+      return true;
+    }
+  }
+
+  ScriptedConsole console;
+  FakeClock clock;
+  EmptySlot slot;
+  RecordingPrinter printer;
+  TempDir dir;
+  Station st;
+};
+
+}  // namespace tqr::testing
