@@ -18,29 +18,30 @@ namespace tqr::e2e {
 
 // Runs a command line without a shell's help for the arguments we build ourselves.
 inline std::string Capture(const std::vector<std::string>& argv, int* status = nullptr) {
-  int fds[2];
-  if (pipe(fds) != 0) return "";
+  // Output goes through a file, not a pipe: a tmux server started by the command
+  // keeps its inherited descriptors, and a pipe would never see its end.
+  FILE* out_file = std::tmpfile();
+  if (out_file == nullptr) return "";
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    dup2(fds[1], STDERR_FILENO);
-    close(fds[0]);
-    close(fds[1]);
+    const int fd = fileno(out_file);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
   }
-  close(fds[1]);
-  std::string out;
-  std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), n);
-  close(fds[0]);
   int st = 0;
   waitpid(pid, &st, 0);
   if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::string out;
+  std::rewind(out_file);
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), out_file)) > 0) out.append(buf.data(), n);
+  std::fclose(out_file);
   return out;
 }
 
