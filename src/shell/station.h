@@ -7,6 +7,7 @@
 
 #include "board/clock.h"
 #include "board/port_io.h"
+#include "board/transfer.h"
 #include "editor/program_table.h"
 #include "files/printer.h"
 #include "shell/console.h"
@@ -63,6 +64,9 @@ struct Station {
   float WindowRow = 1;  // 1 to 10
   std::string ModeLabel = "MAIN MODE";
   tqr::ErrorRoute ErrorRoute = tqr::ErrorRoute::None;
+
+  // The driver's way to the card.
+  BoardLink Board() { return BoardLink{ports, clock}; }
 
   // Axis 1 is A, any other number B.
   AxisSettings& Axis(int n) { return n == 1 ? AxisA : AxisB; }

@@ -1,0 +1,131 @@
+#include "board/motion.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "board/axis_parameters.h"
+#include "board/port_map.h"
+
+namespace tqr {
+namespace {
+
+// The speed the board runs at for a code and a divider, in Hz; 0 for divider 0.
+float CodeToSpeed(int code, int divider) {
+  if (divider == 0) return 0;
+  return static_cast<float>(11000000.0 / ((8100.0 - 30.0 * code) * divider));
+}
+
+// Polls without napping this many times before a wait counts as long.
+constexpr int kQuickPolls = 100;
+
+}  // namespace
+
+BoardStatus StartIndex(BoardLink& link, float base, float axis) {
+  return SendText(link, base, axis, "G");
+}
+
+BoardStatus Home(BoardLink& link, float base, float axis, float type) {
+  return SendCommand(link, base, axis, "H", type, 1);
+}
+
+BoardStatus SetDirectionPlus(BoardLink& link, float base, float axis) {
+  return SendText(link, base, axis, "+");
+}
+
+BoardStatus SetDirectionMinus(BoardLink& link, float base, float axis) {
+  return SendText(link, base, axis, "-");
+}
+
+BoardStatus ZeroPosition(BoardLink& link, float base, float axis) {
+  return SendText(link, base, axis, "Z");
+}
+
+bool WaitUntilReady(BoardLink& link, float base, float axis, const std::function<bool()>& give_up) {
+  for (int polls = 0;; ++polls) {
+    if (TestReadyFlag(link, base, axis) == 0) return true;
+    if (give_up && give_up()) return false;
+    if (polls >= kQuickPolls) link.clock.Nap();
+  }
+}
+
+int ReadInput(BoardLink& link, float base, float input) {
+  const uint8_t inputs = link.ports.In(port::PortNumber(base, port::kInputs));
+  const double n = std::nearbyint(input);
+  if (!(n >= 1 && n <= 6)) return 1;
+  return (inputs & (1u << (static_cast<int>(n) - 1))) ? 0 : 1;
+}
+
+void WriteOutputs(BoardLink& link, float base, const std::array<float, 6>& outputs) {
+  double value = 0;
+  for (float output : outputs) value = value * 2 + output;  // output 1 ends up in bit 5
+  value = std::nearbyint(value);
+  const uint8_t byte =
+      std::isfinite(value) ? static_cast<uint8_t>(static_cast<int>(std::fmod(value, 256.0))) : 0;
+  link.ports.Out(port::PortNumber(base, port::kOutputs), byte);
+}
+
+int CommandLength(std::string_view mnemonic) {
+  struct Entry {
+    std::string_view mnemonic;
+    int bytes;
+  };
+  static constexpr Entry kLengths[] = {
+      {"ACCL", 2}, {"BASE", 6}, {"DECL", 2}, {"GO", 1},   {"GOTO", 3}, {"HOME", 2},
+      {"INPT", 3}, {"LOOP", 3}, {"MAX", 6},  {"NUM", 3},  {"OUT", 3},  {"POS", 3},
+      {"QUIT", 1}, {"UNTL", 2}, {"WAIT", 3}, {"SETZ", 1}, {"DIR+", 1}, {"DIR-", 1},
+  };
+  for (const Entry& entry : kLengths) {
+    if (entry.mnemonic == mnemonic) return entry.bytes;
+  }
+  return 0;
+}
+
+float ReadBaseSpeed(BoardLink& link, float base, float axis) {
+  SendText(link, base, axis, "VF");
+  const int divider = ReadByte(link, base, axis);
+  SendText(link, base, axis, "VB");
+  const int code = ReadByte(link, base, axis);
+  return CodeToSpeed(code, divider);
+}
+
+float ReadMaxSpeed(BoardLink& link, float base, float axis) {
+  SendText(link, base, axis, "VF");
+  const int divider = ReadByte(link, base, axis);
+  SendText(link, base, axis, "VM");
+  const int code = ReadByte(link, base, axis);
+  return CodeToSpeed(code, divider);
+}
+
+float ReadValue(BoardLink& link, float base, float axis, std::string_view suffix) {
+  SendText(link, base, axis, ",V" + std::string(suffix));
+  // A reply that never ends is a fault: it ends with a failed byte or after the bound.
+  const double start = link.clock.Now();
+  double value = 0;
+  double weight = 1;
+  for (int index = 0; TestReplyFlag(link, base, axis) == 1; ++index) {
+    BoardStatus status = kStatusOk;
+    const int byte = ReadByte(link, base, axis, &status);
+    if (status != kStatusOk) break;
+    if (index < 3) {
+      value += byte * weight;
+      weight *= 256;
+    }
+    if (link.clock.Now() - start >= kUnlimitedWaitBound) break;
+  }
+  return static_cast<float>(value);
+}
+
+int ReadInputs(BoardLink& link, float base) {
+  return 63 - link.ports.In(port::PortNumber(base, port::kInputs));
+}
+
+BoardStatus SendQuit(BoardLink& link, float base, float axis) {
+  return SendText(link, base, axis, "Q");
+}
+
+BoardStatus RunProgram(BoardLink& link, float base, float axis) {
+  return SendCommand(link, base, axis, "R", 0, 1);
+}
+
+}  // namespace tqr

@@ -1,0 +1,123 @@
+#pragma once
+// A TQR7400 card in software, behind the same two port operations as the real one.
+// It keeps the handshake, takes every command letter with its operand bytes, keeps
+// each axis's settings, moves on the station's clock and logs what it received.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/clock.h"
+#include "board/port_io.h"
+#include "board/port_map.h"
+
+namespace tqr {
+
+enum class FittedAxes { kNone, kA, kB, kBoth };
+
+// What one axis holds; readable by tests.
+struct SimulatedAxis {
+  int base_code = 0;              // "B"
+  int max_code = 0;               // "M"
+  int divider = 1;                // "F"; 0 runs like 1
+  int acceleration = 0;           // "A"
+  int deceleration = 0;           // "D"
+  int steps_to_index = 0;         // "N", steps
+  int position_to_move_to = 0;    // "P", steps
+  bool move_to_position = false;  // the later of "N" and "P" chooses what "G" does
+  int direction = +1;             // "+" is +1, "-" is -1
+  long position = 0;              // steps
+  int home_type = 0;              // "H"
+  int program_runs = 0;           // "R" received
+  // The logs below keep their latest 65536 entries at least.
+  // Every command carried out, as text: its letter, then each operand byte in decimal
+  // ("A 10", "E 0 5"); "N" and "P" show their 16-bit value ("N 400"); "VN" and the like
+  // as two letters. A byte that is no command shows as itself ("X"), or as "#200".
+  std::vector<std::string> commands;
+  std::vector<uint8_t> received;  // every byte the axis took, in order
+  // The bytes that followed the last program header "E" in one burst: they are kept,
+  // not carried out.
+  std::vector<uint8_t> program;
+};
+
+// Status bits: an axis's ready bit is set when it can take a byte or a read request;
+// its reply flag is clear while reply bytes wait to be read; both read set for an axis
+// that is not fitted. A move keeps the ready bit clear for steps / rate seconds.
+class SimulatedBoard final : public PortIo {
+ public:
+  explicit SimulatedBoard(Clock& clock,
+                          uint16_t base = static_cast<uint16_t>(port::kDefaultBaseAddress),
+                          FittedAxes fitted = FittedAxes::kBoth);
+
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
+
+  // Axis 1 (A) or 2 (B), with a finished move already counted in its position.
+  const SimulatedAxis& Axis(int axis);
+  // True while a move of the axis goes on.
+  bool Moving(int axis);
+  // Steps per second of the axis at its maximum code and divider.
+  double StepRate(int axis) const;
+
+  // Input 1-6 on or off.
+  void SetInput(int input, bool on);
+  // The byte last written to the output port.
+  uint8_t Outputs() const { return outputs_; }
+  void SetFitted(FittedAxes fitted);
+
+  // Fault: the status port reads `status` for good and control writes do nothing.
+  void SetStuck(uint8_t status);
+  void ClearStuck() { stuck_ = false; }
+  // The same fault once `bytes` more bytes have been taken and closed with 7; at once
+  // for 0.
+  void StickAfterBytes(int bytes, uint8_t status);
+
+ private:
+  struct AxisState {
+    SimulatedAxis axis;
+    bool fitted = true;
+    bool taken = false;      // a strobed byte holds ready clear until 7
+    bool requested = false;  // a read request holds both bits clear until 7
+    uint8_t latch = 0;       // command port
+    uint8_t reply_port = 0;
+    std::vector<uint8_t> reply;  // bytes still to answer
+    size_t reply_next = 0;
+    bool storing = false;  // taking a downloaded program
+    double last_stored = 0;
+    // Command being received.
+    uint8_t letter = 0;
+    int operands_needed = 0;
+    int operand_count = 0;
+    uint8_t operands[2] = {};
+    // Move.
+    bool moving = false;
+    double move_start = 0;
+    double move_end = 0;
+    long start_position = 0;
+    long end_position = 0;
+  };
+
+  AxisState& State(int axis) { return axes_[axis == 1 ? 0 : 1]; }
+  uint8_t Status();
+  void Settle(AxisState& a);
+  void Strobe(AxisState& a);
+  void Request(AxisState& a);
+  void Take(AxisState& a, uint8_t byte);
+  void Execute(AxisState& a);
+  void StartMove(AxisState& a, long delta);
+  void StopMove(AxisState& a);
+  static double Rate(const SimulatedAxis& axis);
+
+  Clock& clock_;
+  uint16_t base_;
+  AxisState axes_[2];
+  uint8_t inputs_on_ = 0;  // bit n - 1 set when input n is on
+  uint8_t outputs_ = 0;
+  bool stuck_ = false;
+  uint8_t stuck_status_ = 0;
+  int bytes_until_stuck_ = -1;  // -1: no fault planned
+  bool stick_at_idle_ = false;
+  uint8_t planned_status_ = 0;
+};
+
+}  // namespace tqr

@@ -1,0 +1,150 @@
+#include "board/transfer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "board/port_map.h"
+
+namespace tqr {
+namespace {
+
+// A card answers within microseconds; a wait that lasted this long is a long one, and
+// sleeping between polls then costs the handshake nothing.
+constexpr double kSpinBeforeNap = 0.002;  // seconds
+
+// The ports of one axis at one base address.
+struct AxisLink {
+  uint16_t status;
+  uint16_t control;
+  uint16_t command;
+  uint16_t reply;
+  uint8_t strobe;
+  uint8_t request;
+  uint8_t ready;
+  uint8_t replied;
+};
+
+AxisLink Resolve(float base, bool axis_a) {
+  const port::AxisPorts& axis = axis_a ? port::kAxisA : port::kAxisB;
+  return {port::PortNumber(base, port::kStatus),
+          port::PortNumber(base, port::kControl),
+          port::PortNumber(base, axis.command),
+          port::PortNumber(base, axis.reply),
+          axis.strobe,
+          axis.request,
+          axis.ready,
+          axis.replied};
+}
+
+// Polls until `done()` holds (true) or `limit` seconds pass (false). The clock is not
+// read while the first poll succeeds, so a quick card costs no clock reads.
+template <class Done>
+bool WaitFor(Clock& clock, double limit, Done done) {
+  if (done()) return true;
+  const double start = clock.Now();
+  for (;;) {
+    if (done()) return true;
+    const double waited = clock.Now() - start;
+    if (waited >= limit) return false;
+    if (waited >= kSpinBeforeNap) clock.Nap();
+  }
+}
+
+// Limits of the two waits of one byte: for ready before it, for the card taking it.
+struct ByteLimits {
+  double ready;
+  double taken;
+};
+
+// One byte with the handshake; false when a wait ran out (the control port then keeps
+// the value last written).
+bool TransferByte(BoardLink& link, const AxisLink& axis, uint8_t byte, ByteLimits limits) {
+  PortIo& ports = link.ports;
+  auto ready = [&] { return (ports.In(axis.status) & axis.ready) != 0; };
+  if (!WaitFor(link.clock, limits.ready, ready)) return false;
+  ports.Out(axis.control, port::kBeforeCommand);
+  ports.Out(axis.command, byte);
+  ports.Out(axis.control, axis.strobe);
+  if (!WaitFor(link.clock, limits.taken, [&] { return !ready(); })) return false;
+  ports.Out(axis.control, port::kIdle);
+  return true;
+}
+
+// Low 8 bits of a whole number held as a double, without overflow on any value.
+uint8_t LowBits(double whole) {
+  if (!std::isfinite(whole)) return 0;
+  return static_cast<uint8_t>(static_cast<int>(std::fmod(whole, 256.0)));
+}
+
+}  // namespace
+
+int TestReadyFlag(BoardLink& link, float base, float axis) {
+  const AxisLink a = Resolve(base, axis == 1);
+  return (link.ports.In(a.status) & a.ready) ? 0 : 1;
+}
+
+int TestReplyFlag(BoardLink& link, float base, float axis) {
+  const AxisLink a = Resolve(base, axis == 1);
+  return (link.ports.In(a.status) & a.replied) ? 0 : 1;
+}
+
+BoardStatus SendText(BoardLink& link, float base, float axis, std::string_view text) {
+  if (axis != 1 && axis != 2) return kStatusOk;
+  const AxisLink a = Resolve(base, axis == 1);
+  const ByteLimits limits =
+      axis == 1 ? ByteLimits{kTextLimit, kTextLimit} : ByteLimits{kUnlimitedWaitBound, kTextLimit};
+  for (char c : text) {
+    if (!TransferByte(link, a, static_cast<uint8_t>(c), limits)) return kStatusTimedOut;
+  }
+  return kStatusOk;
+}
+
+BoardStatus SendNumber(BoardLink& link, float base, float axis, double value, int count) {
+  if (count != 1 && count != 2) return kStatusOk;
+  const bool axis_a = axis == 1;
+  const AxisLink a = Resolve(base, axis_a);
+  // fmod keeps the sign of n and the division by 256 is exact, so these are the
+  // remainder and the truncated quotient.
+  const double n = std::nearbyint(value);  // halfway goes to even
+  const uint8_t low = LowBits(n);
+  const uint8_t high = LowBits(std::trunc(n / 256.0));
+  constexpr double kBound = kUnlimitedWaitBound;
+  if (count == 1) {
+    const ByteLimits limits = axis_a ? ByteLimits{kNumberLimit, kBound}  //
+                                     : ByteLimits{kBound, kNumberLimit};
+    return TransferByte(link, a, low, limits) ? kStatusOk : kStatusTimedOut;
+  }
+  const ByteLimits low_limits = axis_a ? ByteLimits{kBound, kBound}  //
+                                       : ByteLimits{kBound, kNumberLimit};
+  if (!TransferByte(link, a, low, low_limits)) return kStatusTimedOut;
+  if (!TransferByte(link, a, high, ByteLimits{kBound, kBound})) return kStatusTimedOut;
+  return kStatusOk;
+}
+
+int ReadByte(BoardLink& link, float base, float axis, BoardStatus* status) {
+  if (status) *status = kStatusOk;
+  const AxisLink a = Resolve(base, axis == 1);
+  PortIo& ports = link.ports;
+  auto ready = [&] { return (ports.In(a.status) & a.ready) != 0; };
+  auto answered = [&] { return (ports.In(a.status) & (a.ready | a.replied)) == 0; };
+  if (!WaitFor(link.clock, kUnlimitedWaitBound, ready)) {
+    if (status) *status = kStatusTimedOut;
+    return 0;
+  }
+  ports.Out(a.control, a.request);
+  if (!WaitFor(link.clock, kUnlimitedWaitBound, answered)) {
+    if (status) *status = kStatusTimedOut;
+    return 0;
+  }
+  const uint8_t byte = ports.In(a.reply);
+  ports.Out(a.control, port::kIdle);
+  return byte;
+}
+
+void ShortPause(BoardLink& link) {
+  constexpr double kPause = 0.1;  // seconds
+  const double start = link.clock.Now();
+  while (link.clock.Now() - start < kPause) link.clock.Nap();
+}
+
+}  // namespace tqr

@@ -1,0 +1,44 @@
+#pragma once
+// Byte transfer with the card: flag tests, command letters and values with the
+// handshake, reply bytes, and the short pause.
+
+#include <string_view>
+
+#include "board/clock.h"
+#include "board/port_io.h"
+
+namespace tqr {
+
+// The ports and the clock every driver operation works through.
+struct BoardLink {
+  PortIo& ports;
+  Clock& clock;
+};
+
+// 0: every wait ended normally; 1: a time limit ran out.
+using BoardStatus = float;
+inline constexpr BoardStatus kStatusOk = 0;
+inline constexpr BoardStatus kStatusTimedOut = 1;
+
+// Time limits of the handshake waits, in seconds.
+inline constexpr double kTextLimit = 0.1;    // a command letter
+inline constexpr double kNumberLimit = 1.0;  // the limited waits of a value byte
+// The card may take as long as it likes in the other waits, but a missing or stuck
+// card must not hang the station: those waits end after this bound with status 1.
+inline constexpr double kUnlimitedWaitBound = 2.0;
+
+// 0 when the axis's ready bit is set, 1 when it is clear. Axis 1 is A, any other B.
+int TestReadyFlag(BoardLink& link, float base, float axis);
+// 0 when the axis's reply flag is set, 1 when it is clear (more reply bytes follow).
+int TestReplyFlag(BoardLink& link, float base, float axis);
+// Sends each character of `text` to axis 1 or 2; any other axis sends nothing.
+BoardStatus SendText(BoardLink& link, float base, float axis, std::string_view text);
+// Sends `value` rounded half to even as `count` bytes (1 or 2, low byte first); any
+// other count sends nothing.
+BoardStatus SendNumber(BoardLink& link, float base, float axis, double value, int count);
+// Fetches one reply byte (0-255). When a bound runs out it gives 0 and sets *status to 1.
+int ReadByte(BoardLink& link, float base, float axis, BoardStatus* status = nullptr);
+// At least 0.1 s on the clock; touches no port.
+void ShortPause(BoardLink& link);
+
+}  // namespace tqr

@@ -1,0 +1,146 @@
+#include "board/motion.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/axis_parameters.h"
+#include "board/board_support.h"
+
+namespace tqr {
+namespace {
+
+using testing::BytesTo;
+using testing::kBase;
+using Lines = std::vector<std::string>;
+
+class MotionTest : public ::testing::Test, public testing::TracedBoard {
+ protected:
+  // Sets the card's inputs so that its input port reads `byte`.
+  void PresentInputs(uint8_t byte) {
+    for (int n = 1; n <= 6; ++n) sim.SetInput(n, (byte & (1 << (n - 1))) == 0);
+  }
+};
+
+TEST_F(MotionTest, HomeSendsItsTypeAfterTheLetter) {
+  EXPECT_EQ(Home(link, kBase, 1, 1), 0);
+  EXPECT_EQ(trace.Lines(), testing::ByteTraces(1, {'H', 1}));
+  EXPECT_EQ(sim.Axis(1).home_type, 1);
+}
+
+TEST_F(MotionTest, OneLetterCommands) {
+  using Op = std::function<BoardStatus(BoardLink&)>;
+  const struct {
+    Op op;
+    std::vector<int> bytes;
+  } cases[] = {
+      {[](BoardLink& l) { return StartIndex(l, kBase, 2); }, {'G'}},
+      {[](BoardLink& l) { return SetDirectionMinus(l, kBase, 2); }, {'-'}},
+      {[](BoardLink& l) { return SetDirectionPlus(l, kBase, 2); }, {'+'}},
+      {[](BoardLink& l) { return ZeroPosition(l, kBase, 2); }, {'Z'}},
+      {[](BoardLink& l) { return SendQuit(l, kBase, 2); }, {'Q'}},
+      {[](BoardLink& l) { return RunProgram(l, kBase, 2); }, {'R', 0}},
+  };
+  for (const auto& c : cases) {
+    trace.Clear();
+    EXPECT_EQ(c.op(link), 0) << char(c.bytes[0]);
+    EXPECT_EQ(BytesTo(trace.Lines(), 0x305), c.bytes) << char(c.bytes[0]);
+  }
+  EXPECT_EQ(sim.Axis(2).commands, (Lines{"G", "-", "+", "Z", "Q", "R 0"}));
+  EXPECT_EQ(sim.Axis(2).program_runs, 1);
+}
+
+TEST_F(MotionTest, ReadInputReadsThePortOnce) {
+  const struct {
+    uint8_t port;
+    float input;
+    int expected;
+  } cases[] = {
+      {0x1F, 6, 1}, {0x01, 1, 0}, {0x3E, 1, 1}, {0x3E, 2, 0},  {0x3F, 6, 0},
+      {0x00, 3, 1}, {0x3F, 0, 1}, {0x3F, 7, 1}, {0x3F, -1, 1},
+  };
+  for (const auto& c : cases) {
+    PresentInputs(c.port);
+    trace.Clear();
+    EXPECT_EQ(ReadInput(link, kBase, c.input), c.expected) << int(c.port) << " " << c.input;
+    char line[24];
+    std::snprintf(line, sizeof line, "in 306 -> %02x", c.port);
+    EXPECT_EQ(trace.Lines(), Lines{line});
+  }
+}
+
+TEST_F(MotionTest, WriteOutputsPutsOutputOneInBitFive) {
+  const struct {
+    std::array<float, 6> outputs;
+    int port;
+  } cases[] = {
+      {{1, 0, 0, 0, 0, 1}, 33}, {{0, 0, 0, 0, 0, 0}, 0},  {{1, 1, 1, 1, 1, 1}, 63},
+      {{0, 1, 0, 1, 0, 1}, 21}, {{1, 0, 0, 0, 0, 0}, 32},
+  };
+  for (const auto& c : cases) {
+    trace.Clear();
+    WriteOutputs(link, kBase, c.outputs);
+    char line[24];
+    std::snprintf(line, sizeof line, "out 307 %02x", c.port);
+    EXPECT_EQ(trace.Lines(), Lines{line});
+    EXPECT_EQ(sim.Outputs(), c.port);
+  }
+}
+
+TEST(CommandLengthTest, BytesOfEachMnemonic) {
+  const struct {
+    const char* mnemonic;
+    int bytes;
+  } cases[] = {
+      {"ACCL", 2}, {"BASE", 6}, {"DECL", 2}, {"GO", 1},   {"GOTO", 3}, {"HOME", 2}, {"INPT", 3},
+      {"LOOP", 3}, {"MAX", 6},  {"NUM", 3},  {"OUT", 3},  {"POS", 3},  {"QUIT", 1}, {"UNTL", 2},
+      {"WAIT", 3}, {"SETZ", 1}, {"DIR+", 1}, {"DIR-", 1}, {"FNSH", 0}, {"AXIS", 0}, {"UNIT", 0},
+      {"", 0},     {"accl", 0}, {"GO ", 0},  {"G", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandLength(c.mnemonic), c.bytes) << c.mnemonic;
+}
+
+TEST_F(MotionTest, WaitUntilReadyLastsTheMove) {
+  ASSERT_EQ(SetIndexCount(link, kBase, 1, 400), 0);
+  ASSERT_EQ(StartIndex(link, kBase, 1), 0);
+  const double start = clock.Peek();
+  const double move = 400 / sim.StepRate(1);
+  EXPECT_TRUE(WaitUntilReady(link, kBase, 1, [] { return false; }));
+  EXPECT_GE(clock.Peek() - start, move - 0.01);
+  EXPECT_EQ(sim.Axis(1).position, 400);
+}
+
+TEST_F(MotionTest, WaitUntilReadyGivesUpWhenAsked) {
+  sim.SetStuck(0x00);
+  int asked = 0;
+  EXPECT_FALSE(WaitUntilReady(link, kBase, 2, [&] { return ++asked == 500; }));
+  EXPECT_EQ(asked, 500);
+}
+
+TEST_F(MotionTest, ReadBackOfSpeedsAndCount) {
+  ASSERT_EQ(SetSpeeds(link, kBase, 1, 400, 1000), 0);
+  ASSERT_EQ(SetIndexCount(link, kBase, 1, 70000), 0);  // 70000 - 65536 = 4464
+  EXPECT_NEAR(ReadBaseSpeed(link, kBase, 1), 11000000.0 / ((8100 - 30 * 232) * 24), 1e-3);
+  EXPECT_NEAR(ReadMaxSpeed(link, kBase, 1), 11000000.0 / ((8100 - 30 * 255) * 24), 1e-3);
+  EXPECT_EQ(ReadValue(link, kBase, 1, "N"), 4464);
+  EXPECT_EQ(sim.Axis(1).commands.back(), "VN");
+}
+
+TEST_F(MotionTest, ReadInputsTurnsTheInputByteOver) {
+  sim.SetInput(1, true);
+  sim.SetInput(6, true);
+  EXPECT_EQ(ReadInputs(link, kBase), 33);
+}
+
+TEST_F(MotionTest, ReadValueFromAStuckCardEnds) {
+  sim.SetStuck(0x00);  // the reply flag never shows the end of the reply
+  const double start = clock.Peek();
+  EXPECT_EQ(ReadValue(link, kBase, 1, "N"), 0);
+  EXPECT_LT(clock.Peek() - start, 3 * kUnlimitedWaitBound);
+}
+
+}  // namespace
+}  // namespace tqr
