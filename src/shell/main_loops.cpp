@@ -89,12 +89,25 @@ void ModeLine(Station& st, const std::string& text, const std::string& label) {
   st.ModeLabel = label;
 }
 
-// Reads one key without waiting and carries out its entry; nullptr when none matched.
+// One pass after another: the mode line, one key read without waiting, at most one
+// operation. Returns when an operation leaves this loop for `leave` or quits.
 template <size_t N>
-const KeyAction* Match(const std::array<KeyAction, N>& table, const std::string& key) {
-  for (const KeyAction& entry : table)
-    if (entry.key == key) return &entry;
-  return nullptr;
+Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::string& mode_line,
+             const std::string& label, Next leave) {
+  for (;;) {
+    ModeLine(st, mode_line, label);
+    const std::string key = st.console.ReadKey();
+    if (key.empty()) {
+      st.console.Idle();
+      continue;
+    }
+    for (const KeyAction& entry : table) {
+      if (entry.key != key) continue;
+      const Next next = entry.action(st);
+      if (next == leave || next == Next::Quit) return next;
+      break;  // Stay, or a fresh start of this same loop
+    }
+  }
 }
 
 }  // namespace
@@ -115,34 +128,11 @@ void StartUp(Station& st) {
 
 Next MainModeLoop(Station& st) {
   const std::string label = "MAIN MODE         ";
-  for (;;) {
-    ModeLine(st, label, label);
-    const std::string key = st.console.ReadKey();
-    if (key.empty()) {
-      st.console.Idle();
-      continue;
-    }
-    const KeyAction* entry = Match(kMainModeKeys, key);
-    if (entry == nullptr) continue;
-    const Next next = entry->action(st);
-    if (next == Next::OptionMenu || next == Next::Quit) return next;
-    // Stay and MainMode both carry on with a fresh pass of this loop.
-  }
+  return KeyLoop(st, kMainModeKeys, label, label, Next::OptionMenu);
 }
 
 Next OptionMenuLoop(Station& st) {
-  for (;;) {
-    ModeLine(st, "OPTION MENU        ", "OPTION MENU     ");
-    const std::string key = st.console.ReadKey();
-    if (key.empty()) {
-      st.console.Idle();
-      continue;
-    }
-    const KeyAction* entry = Match(kOptionMenuKeys, key);
-    if (entry == nullptr) continue;
-    const Next next = entry->action(st);
-    if (next == Next::MainMode || next == Next::Quit) return next;
-  }
+  return KeyLoop(st, kOptionMenuKeys, "OPTION MENU        ", "OPTION MENU     ", Next::MainMode);
 }
 
 void Quit(Station& st) {
