@@ -1,16 +1,125 @@
 #include "editor/editing.h"
 
-// Placeholder until the editing modes land.
+#include <algorithm>
+#include <string>
+
+#include "editor/dialogs.h"
+#include "editor/list_view.h"
+#include "shell/frame.h"
+#include "shell/keys.h"
+
 namespace tqr {
-Next InsertMode(Station&) {
+namespace {
+
+constexpr int kListRows = 10;
+
+void ModeLine(Station& st, int fg, const char* text, const char* label) {
+  Screen& s = st.console;
+  s.Color(fg, kBlue);
+  s.Locate(17, 1);
+  s.Print(text);
+  s.EndLine();
+  st.ModeLabel = label;
+}
+
+bool LeavesMode(const std::string& key) {
+  return key == key::kEscape || key == key::kEnter;
+}
+
+// Waits for a command key, Esc or Enter; every other key is dropped. Returns the
+// command's dialog, or nullptr for Esc and Enter.
+const EntryDialog* WaitForCommand(Station& st) {
+  for (;;) {
+    const std::string key = st.console.ReadKey();
+    if (key.empty()) {
+      st.console.Idle();
+      continue;
+    }
+    if (LeavesMode(key)) return nullptr;
+    if (const EntryDialog* dialog = DialogForKey(key)) return dialog;
+  }
+}
+
+// A full table has no room for one more line: shifting or appending would push
+// line 1000 out of the table, so the mode refuses and ends instead.
+void RefuseFullTable(Station& st) {
+  ShowKeyMessage(st, "PROGRAM FULL - 1000 LINES");
+  st.CurrentLine = std::min(st.CurrentLine, static_cast<float>(kMaxProgramLines));
+  RedrawScreen(st);
+}
+
+void LeaveAddMode(Station& st) {
+  const int count = LineCount(st.ProgramTable);
+  if (st.CurrentLine > count) st.CurrentLine = count == 0 ? 1 : static_cast<float>(count);
+  RedrawScreen(st);
+}
+
+}  // namespace
+
+Next InsertMode(Station& st) {
+  ProgramTable& table = st.ProgramTable;
+  for (;;) {
+    ModeLine(st, kBrightWhite, "INSERT MODE   ", "INSERT MODE     ");
+    const int count = LineCount(table);
+    if (count >= kMaxProgramLines) {
+      RefuseFullTable(st);
+      return Next::Stay;
+    }
+    // A current line past the line behind the program (after a run that jumped
+    // there) would leave a gap that hides the new line from the program.
+    st.CurrentLine = std::clamp(st.CurrentLine, 1.0f, static_cast<float>(count + 1));
+    const int current = static_cast<int>(st.CurrentLine);
+    for (int r = count; r >= current; --r) table[r + 1] = table[r];
+    table[current] = ProgramLine{};
+    DrawProgramList(st);
+    const EntryDialog* dialog = WaitForCommand(st);
+    if (dialog == nullptr) {
+      DeleteLine(st);  // the blank line opened above
+      return Next::Stay;
+    }
+    AdvanceWindowRow(st);
+    RunEntryDialog(st, *dialog);
+  }
+}
+
+Next AddMode(Station& st) {
+  ModeLine(st, kLightCyan, "ADD MODE       ", "ADD MODE     ");
+  const int count = LineCount(st.ProgramTable);
+  if (count >= kMaxProgramLines) {
+    RefuseFullTable(st);
+    return Next::Stay;
+  }
+  st.WindowRow = static_cast<float>(std::clamp(count + 1, 1, kListRows));
+  st.CurrentLine = static_cast<float>(count + 1);
+  DrawProgramList(st);
+  for (;;) {
+    const EntryDialog* dialog = WaitForCommand(st);
+    if (dialog == nullptr) break;
+    AdvanceWindowRow(st);
+    RunEntryDialog(st, *dialog);
+    DrawProgramList(st);
+    if (st.CurrentLine > kMaxProgramLines) {
+      RefuseFullTable(st);
+      return Next::Stay;
+    }
+  }
+  LeaveAddMode(st);
   return Next::Stay;
 }
-Next AddMode(Station&) {
-  return Next::Stay;
+
+void DeleteLine(Station& st) {
+  ProgramTable& table = st.ProgramTable;
+  const int current = static_cast<int>(st.CurrentLine);
+  // Only a line of the table can be removed; any other current line changes nothing.
+  if (current >= 1 && current <= kMaxProgramLines) {
+    for (int r = current; r < kMaxProgramLines; ++r) table[r] = table[r + 1];
+    table[kMaxProgramLines] = ProgramLine{};
+  }
+  RedrawScreen(st);
 }
-void DeleteLine(Station&) {}
+
 void AdvanceWindowRow(Station& st) {
-  st.WindowRow += 1;
-  if (st.WindowRow > 10) st.WindowRow = 10;
+  st.WindowRow = std::min(st.WindowRow + 1, static_cast<float>(kListRows));
 }
+
 }  // namespace tqr

@@ -83,8 +83,9 @@ class TmuxSession {
   }
   // Whether the program in the pane has ended (the pane stays, showing its output).
   bool Dead() const { return Tmux({"display-message", "-p", "-t", "0", "#{pane_dead}"}) == "1\n"; }
+  // Waits until the program has ended and tmux knows its exit status.
   bool WaitDead(double seconds = 15) const {
-    return WaitUntil([&] { return Dead(); }, seconds);
+    return WaitUntil([&] { return Dead() && ExitStatus() >= 0; }, seconds);
   }
   // The exit status of the ended program, -1 when there is none.
   int ExitStatus() const {

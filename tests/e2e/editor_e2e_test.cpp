@@ -1,0 +1,97 @@
+// Writing a program in the real station: add mode, then insert mode, in tmux.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace tqr::e2e {
+namespace {
+
+std::vector<std::string> Rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+// The list row of a program line as the pane shows it: line number, mnemonic at
+// column 6, parameter at column 11, comment at column 26.
+std::string ListRow(const std::string& number, const std::string& mnemonic,
+                    const std::string& param, const std::string& comment) {
+  std::string row = "│ " + number;
+  row.resize(std::string("│").size() + 4, ' ');
+  row += mnemonic;
+  row.resize(std::string("│").size() + 9, ' ');
+  row += param;
+  row.resize(std::string("│").size() + 24, ' ');
+  return row + comment;
+}
+
+class EditorE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() / ("tqr7400-e2e-editor-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(EditorE2e, AddAnAcclLineThenInsertGoAboveIt) {
+  TmuxSession tmux("editor", TQR_SIM_BINARY, dir_);
+  ASSERT_TRUE(tmux.WaitFor("F1 - INSERT")) << tmux.Screen();
+
+  tmux.Send("F2");
+  ASSERT_TRUE(tmux.WaitFor("ADD MODE")) << tmux.Screen();
+  tmux.Type("A");
+  ASSERT_TRUE(tmux.WaitFor("ACCELERATION (1-127)")) << tmux.Screen();
+  tmux.Type("10");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("COMMENTS?")) << tmux.Screen();
+  tmux.Type("FIRST MOVE");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("F1 - INSERT")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+
+  std::vector<std::string> rows = Rows(tmux.Screen());
+  ASSERT_GE(rows.size(), 17u);
+  const std::string accl = ListRow("1", "ACCL", "10", "FIRST MOVE");
+  EXPECT_EQ(rows[2].substr(0, accl.size()), accl) << tmux.Screen();
+  EXPECT_EQ(rows[15].substr(0, 9), "LINE:  1 ");
+
+  tmux.Send("F1");
+  ASSERT_TRUE(tmux.WaitFor("INSERT MODE")) << tmux.Screen();
+  tmux.Type("G");
+  // The dialog's prompt, not the editor menu's "G GO (INDEX)".
+  ASSERT_TRUE(tmux.WaitFor("│ GO (INDEX)")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("COMMENTS?")) << tmux.Screen();
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("F1 - INSERT")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+
+  rows = Rows(tmux.Screen());
+  ASSERT_GE(rows.size(), 17u);
+  const std::string go = ListRow("1", "GO", "", "");
+  const std::string moved = ListRow("2", "ACCL", "10", "FIRST MOVE");
+  EXPECT_EQ(rows[2].substr(0, go.size()), go) << tmux.Screen();
+  EXPECT_EQ(rows[2].substr(go.size(), 20), std::string(20, ' ')) << "GO has no parameter";
+  EXPECT_EQ(rows[3].substr(0, moved.size()), moved) << tmux.Screen();
+  EXPECT_EQ(rows[15].substr(0, 9), "LINE:  2 ");
+
+  tmux.Send("F9");
+  EXPECT_TRUE(tmux.WaitDead());
+}
+
+}  // namespace
+}  // namespace tqr::e2e
