@@ -13,15 +13,6 @@ namespace {
 
 constexpr int kListRows = 10;
 
-void ModeLine(Station& st, int fg, const char* text, const char* label) {
-  Screen& s = st.console;
-  s.Color(fg, kBlue);
-  s.Locate(17, 1);
-  s.Print(text);
-  s.EndLine();
-  st.ModeLabel = label;
-}
-
 bool LeavesMode(const std::string& key) {
   return key == key::kEscape || key == key::kEnter;
 }
@@ -59,7 +50,7 @@ void LeaveAddMode(Station& st) {
 Next InsertMode(Station& st) {
   ProgramTable& table = st.ProgramTable;
   for (;;) {
-    ModeLine(st, kBrightWhite, "INSERT MODE   ", "INSERT MODE     ");
+    ShowModeLine(st, kBrightWhite, "INSERT MODE   ", "INSERT MODE     ");
     const int count = LineCount(table);
     if (count >= kMaxProgramLines) {
       RefuseFullTable(st);
@@ -83,7 +74,7 @@ Next InsertMode(Station& st) {
 }
 
 Next AddMode(Station& st) {
-  ModeLine(st, kLightCyan, "ADD MODE       ", "ADD MODE     ");
+  ShowModeLine(st, kLightCyan, "ADD MODE       ", "ADD MODE     ");
   const int count = LineCount(st.ProgramTable);
   if (count >= kMaxProgramLines) {
     RefuseFullTable(st);

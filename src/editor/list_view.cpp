@@ -87,6 +87,15 @@ void DrawProgramList(Station& st) {
   s.EndLine();
 }
 
+void ShowModeLine(Station& st, int fg, std::string_view text, std::string_view label) {
+  Screen& s = st.console;
+  s.Color(fg, kBlue);
+  s.Locate(17, 1);
+  s.Print(text);
+  s.EndLine();
+  st.ModeLabel = label;
+}
+
 void CursorUp(Station& st) {
   if (LineCount(st.ProgramTable) == 0) {
     st.CurrentLine = 1;

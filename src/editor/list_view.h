@@ -1,12 +1,16 @@
 #pragma once
 // The ten-line program list with its current line, and the movements of that line.
 
+#include <string_view>
+
 #include "shell/station.h"
 
 namespace tqr {
 
 // The list box at rows 2 to 14, "LINE: " at row 16 and the mode label at row 17.
 void DrawProgramList(Station& st);
+// A mode's line at row 17, column 1 on blue, and the label the list shows from now on.
+void ShowModeLine(Station& st, int fg, std::string_view text, std::string_view label);
 // One line up; on line 1 the list is realigned to start there.
 void CursorUp(Station& st);
 // One line down, never past the last line (from beyond the end: to the last line).

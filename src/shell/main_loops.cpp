@@ -80,22 +80,13 @@ const std::array<KeyAction, 10> kOptionMenuKeys = {{
     {key::kPageDown, Moving<PageDown>},
 }};
 
-void ModeLine(Station& st, const std::string& text, const std::string& label) {
-  Screen& s = st.console;
-  s.Color(kBrightWhite, kBlue);
-  s.Locate(17, 1);
-  s.Print(text);
-  s.EndLine();
-  st.ModeLabel = label;
-}
-
 // One pass after another: the mode line, one key read without waiting, at most one
 // operation. Returns when an operation leaves this loop for `leave` or quits.
 template <size_t N>
 Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::string& mode_line,
              const std::string& label, Next leave) {
   for (;;) {
-    ModeLine(st, mode_line, label);
+    ShowModeLine(st, kBrightWhite, mode_line, label);
     const std::string key = st.console.ReadKey();
     if (key.empty()) {
       st.console.Idle();
