@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 extern char** environ;
 
@@ -22,18 +23,19 @@ bool LpPrinter::Print(const std::string& text, std::string* error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-  // lp's own messages would write over the station's screen.
+  // The spooler's own messages would write over the station's screen.
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char lp[] = "lp";
-  char* argv[] = {lp, nullptr};
+  std::vector<char> name(program_.begin(), program_.end());
+  name.push_back('\0');
+  char* argv[] = {name.data(), nullptr};
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
+  const int spawned = posix_spawnp(&pid, name.data(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[0]);
   if (spawned != 0) {
     close(pipe_fds[1]);
-    *error = std::string("cannot start lp: ") + std::strerror(spawned);
+    *error = "cannot start " + program_ + ": " + std::strerror(spawned);
     return false;
   }
   // A spooler that quits early must not take the station down with SIGPIPE.
@@ -55,10 +57,12 @@ bool LpPrinter::Print(const std::string& text, std::string* error) {
   close(pipe_fds[1]);
   sigaction(SIGPIPE, &previous, nullptr);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *error = "the printer is not ready (lp failed)";
+  // Without a status we cannot say the listing was printed.
+  if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *error = "the printer is not ready (" + program_ + " failed)";
     return false;
   }
   if (!written) {

@@ -17,6 +17,8 @@ class Console : public Screen {
   // sleeps on the keyboard for a short while; tests return at once.
   virtual void Idle() = 0;
   virtual void Bell() = 0;
+  // Shows the screen as it stands now, for waits that read no key (pauses).
+  virtual void Present() {}
 
   // Waits until a key is pressed and returns it.
   std::string WaitKey();

@@ -19,11 +19,11 @@ class NcursesConsole final : public Console {
   std::string ReadKey() override;
   void Idle() override;
   void Bell() override;
+  // Sends the cells that changed since the last time, and places the cursor.
+  void Present() override;
 
  private:
   NcursesConsole() = default;
-  // Sends the cells that changed since the last time, and places the cursor.
-  void Present();
   // Reads what the terminal has (waiting up to `wait_ms`) into the pending keys.
   void Poll(int wait_ms);
   bool TooSmall() const;

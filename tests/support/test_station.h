@@ -1,6 +1,7 @@
 #pragma once
-// A whole station for behaviour tests: scripted console, fake clock, a card slot
-// with nothing in it, a printer that records, and a fresh working directory.
+// A whole station for behaviour tests: scripted console, fake clock, the simulated
+// card (both axes) unless the test brings its own, a printer that records, and a
+// fresh working directory.
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "board/clock.h"
 #include "board/port_io.h"
+#include "board/simulated_board.h"
 #include "files/printer.h"
 #include "shell/cp437.h"
 #include "shell/scripted_console.h"
@@ -85,8 +87,8 @@ inline std::string Utf8Screen(const Screen& screen) {
 }
 
 struct TestStation {
-  explicit TestStation(PortIo* card = nullptr)
-      : st(console, clock, card ? *card : slot, printer, dir.path()) {}
+  explicit TestStation(PortIo* ports = nullptr)
+      : st(console, clock, ports ? *ports : card, printer, dir.path()) {}
 
   // Runs `body` until it returns or the script of keys runs out; true when it ran out.
   template <typename Body>
@@ -101,7 +103,7 @@ struct TestStation {
 
   ScriptedConsole console;
   FakeClock clock;
-  EmptySlot slot;
+  SimulatedBoard card{clock};
   RecordingPrinter printer;
   TempDir dir;
   Station st;

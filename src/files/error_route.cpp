@@ -1,0 +1,43 @@
+#include "files/error_route.h"
+
+#include "shell/frame.h"
+
+namespace tqr {
+
+Next TakeErrorRoute(Station& st) {
+  Console& c = st.console;
+  switch (st.ErrorRoute) {
+    case ErrorRoute::Load:
+      c.Cls();
+      c.Locate(20, 20);
+      c.Print("NO PROGRAM FILES FOUND");
+      c.EndLine();
+      c.Print("TYPE ANY KEY TO CONTINUE");
+      c.WaitKey();
+      RedrawScreen(st);
+      return Next::MainMode;
+    case ErrorRoute::SaveListing:
+      c.Color(kGreen, kBlack);
+      c.Print("no program files found");
+      c.EndLine();
+      return Next::Stay;
+    case ErrorRoute::MainMode:
+      return Next::MainMode;
+    case ErrorRoute::General:
+    case ErrorRoute::None:
+      break;
+  }
+  return ReportFailure(st);
+}
+
+Next ReportFailure(Station& st) {
+  Console& c = st.console;
+  c.Print("ERROR");
+  c.EndLine();
+  c.Bell();
+  c.WaitKey();
+  RedrawScreen(st);
+  return Next::MainMode;
+}
+
+}  // namespace tqr

@@ -1,0 +1,22 @@
+#pragma once
+// Where file and printer failures go: the one ErrorRoute in force.
+
+#include "shell/station.h"
+
+namespace tqr {
+
+// Handles a failure by the route in force and says what the caller does next:
+//   Load        "NO PROGRAM FILES FOUND", waits for a key, redraws; main mode.
+//   SaveListing "no program files found" under the listing; the caller carries on (Stay).
+//   MainMode    no message, no redraw; main mode.
+//   General, None  "ERROR" at the cursor and the bell, waits for a key, redraws;
+//               main mode with the program in memory intact. (These once ended
+//               the whole program and lost the work in memory.)
+Next TakeErrorRoute(Station& st);
+
+// A failure that belongs to no file flow (the printer): "ERROR", the bell, a key,
+// the screen redrawn; main mode. The file routes' texts would name the wrong fault,
+// and the main-mode route would leave a cleared screen with the failure unseen.
+Next ReportFailure(Station& st);
+
+}  // namespace tqr

@@ -1,0 +1,408 @@
+// Saving and loading programs from main mode: screens, names, files and failure routes.
+#include "files/program_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <regex>
+
+#include "files/directory_listing.h"
+#include "files_station.h"
+#include "shell/frame.h"
+
+namespace tqr {
+namespace {
+
+using testing::FilesStation;
+using testing::Padded;
+namespace fs = std::filesystem;
+
+const std::string kAccl10 = "\"ACCL\",\"10\",\"\",\"\",\" 0\"\r\n";
+const std::string kGoLine = "\"GO\",\"\",\"\",\"\",\"\"\r\n";
+
+// Names of everything in a directory, sorted.
+std::vector<std::string> DirectoryNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The screen as RedrawScreen leaves it for the station's present state.
+std::string RedrawnScreen(FilesStation& t) {
+  const std::string now = testing::Utf8Screen(t.console);
+  RedrawScreen(t.st);
+  const std::string redrawn = testing::Utf8Screen(t.console);
+  EXPECT_EQ(now, redrawn) << "the screen was not redrawn";
+  return redrawn;
+}
+
+bool MatchesBytesFree(const std::string& row) {
+  return std::regex_match(row, std::regex(" [0-9]+ Bytes free *"));
+}
+
+void ExpectColours(const FilesStation& t, int row, int col, int fg, int bg) {
+  EXPECT_EQ(t.console.At(row, col).fg, fg) << "row " << row << ", column " << col;
+  EXPECT_EQ(t.console.At(row, col).bg, bg) << "row " << row << ", column " << col;
+}
+
+// --- Saving -------------------------------------------------------------------------------
+
+TEST(SaveProgram, ShowsTheListingAndAsksForTheName) {
+  FilesStation t;
+  for (const char* name : {"ALPHA.TQ7", "B.TQ7", "E.TQ7", "F.TQ7", "lower.tq7", "C.TXT", "G.TQ7X"})
+    t.Write(name, kGoLine);
+  fs::create_directory(t.File("DIRX.TQ7"));
+  EXPECT_TRUE(t.RunUntilIdle([&] { SaveProgram(t.st); })) << "the flow must wait for a name";
+
+  EXPECT_EQ(t.Row(1), Padded("THE FILES IN THE DIRECTORY ARE:"));
+  EXPECT_EQ(t.Row(2), Padded(""));
+  EXPECT_EQ(t.Row(3), Padded(t.dir.path().string()));
+  EXPECT_EQ(t.Row(4), Padded("ALPHA   .TQ7      B       .TQ7      DIRX    .TQ7<DIR> E       .TQ7"));
+  EXPECT_EQ(t.Row(5), Padded("F       .TQ7"));
+  EXPECT_TRUE(MatchesBytesFree(t.Row(6))) << t.Row(6);
+  EXPECT_EQ(t.Row(21), Padded("PROGRAM SAVE:"));
+  EXPECT_EQ(t.Row(22), Padded("PLEASE ENTER THE NAME OF THE PROGRAM TO SAVE? "));
+  ExpectColours(t, 1, 1, kRed, kBlack);
+  ExpectColours(t, 3, 1, kGreen, kBlack);
+  ExpectColours(t, 4, 1, kGreen, kBlack);
+  ExpectColours(t, 6, 2, kGreen, kBlack);
+  ExpectColours(t, 21, 1, kBrightWhite, kBlue);
+  ExpectColours(t, 22, 45, kBrightWhite, kBlue);
+  EXPECT_EQ(t.console.Row(), 22);
+  EXPECT_EQ(t.console.Col(), 47);
+  EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::SaveListing);
+}
+
+TEST(SaveProgram, WithNoProgramFilesSaysSoAndGoesOn) {
+  FilesStation t;
+  t.Write("OTHER.TXT", "x");
+  EXPECT_TRUE(t.RunUntilIdle([&] { SaveProgram(t.st); })) << "the flow must go on to the question";
+  EXPECT_EQ(t.Row(1), Padded("THE FILES IN THE DIRECTORY ARE:"));
+  EXPECT_EQ(t.Row(2), Padded(""));
+  EXPECT_EQ(t.Row(3), Padded(t.dir.path().string()));
+  EXPECT_EQ(t.Row(4), Padded("no program files found"));
+  EXPECT_EQ(t.Row(5), Padded(""));
+  ExpectColours(t, 4, 1, kGreen, kBlack);
+  EXPECT_EQ(t.Row(22), Padded("PLEASE ENTER THE NAME OF THE PROGRAM TO SAVE? "));
+}
+
+TEST(SaveProgram, WritesTheFileShowsSavedForOneSecondAndRedraws) {
+  FilesStation t;
+  t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+  t.st.ProgramTable[3] = {"QUIT", "", "", "", ""};  // behind the end: not saved
+  t.console.Line("PROG");
+  Next next = Next::Quit;
+  EXPECT_FALSE(t.RunUntilIdle([&] { next = SaveProgram(t.st); }));
+  EXPECT_EQ(next, Next::Stay);
+  EXPECT_EQ(t.Read("PROG.TQ7"), kAccl10);
+  EXPECT_EQ(DirectoryNames(t.dir.path()), std::vector<std::string>{"PROG.TQ7"})
+      << "no temporary file may stay behind";
+
+  ASSERT_EQ(t.clock.pauses.size(), 1u);
+  const auto& pause = t.clock.pauses[0];
+  const std::string row20 = pause.screen.substr(19 * 81, 43);
+  EXPECT_EQ(row20, "SAVED" + std::string(38, ' '));
+  EXPECT_NEAR(pause.Length(), 1.0, 0.01);
+  EXPECT_EQ(pause.reads_first, pause.reads_last) << "no key is read during the pause";
+  RedrawnScreen(t);
+  EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::MainMode);
+}
+
+TEST(SaveProgram, ReplacesAnOldFileOfTheSameName) {
+  FilesStation t;
+  t.Write("PROG.TQ7", kGoLine + kGoLine + kGoLine);
+  t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+  t.console.Line("PROG");
+  EXPECT_FALSE(t.RunUntilIdle([&] { SaveProgram(t.st); }));
+  EXPECT_EQ(t.Read("PROG.TQ7"), kAccl10);
+}
+
+TEST(SaveProgram, NameRules) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    std::vector<std::string> files;  // the directory afterwards
+    int limit_messages;
+  };
+  const Case cases[] = {
+      {"eight characters are saved", {"ABCDEFGH"}, {"ABCDEFGH.TQ7"}, 0},
+      {"nine characters bring the limit message, then the flow starts again",
+       {"ABCDEFGHI", "ABCDEFGH"},
+       {"ABCDEFGH.TQ7"},
+       1},
+      {"case is kept, the extension is upper case", {"Mixed"}, {"Mixed.TQ7"}, 0},
+      {"a typed extension becomes part of the name", {"P.TQ7"}, {"P.TQ7.TQ7"}, 0},
+      {"blanks are part of the name", {" A B"}, {" A B.TQ7"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesStation t;
+    t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+    for (const auto& answer : c.answers) t.console.Line(answer);
+    EXPECT_FALSE(t.RunUntilIdle([&] { EXPECT_EQ(SaveProgram(t.st), Next::Stay); }));
+    EXPECT_EQ(DirectoryNames(t.dir.path()), c.files);
+    for (const auto& file : c.files) EXPECT_EQ(t.Read(file), kAccl10);
+    ASSERT_EQ(t.clock.pauses.size(), static_cast<size_t>(c.limit_messages + 1));
+    for (int i = 0; i < c.limit_messages; ++i) {
+      const auto& pause = t.clock.pauses[i];
+      std::string expected;
+      for (int row = 1; row <= 23; ++row) expected += Padded("") + "\n";
+      expected += Padded("LIMIT THE NAME TO 8 OR LESS CHARACTERS") + "\n" + Padded("") + "\n";
+      EXPECT_EQ(pause.screen, expected);
+      EXPECT_NEAR(pause.Length(), 1.0, 0.01);
+    }
+  }
+}
+
+TEST(SaveProgram, AnEmptyAnswerRedrawsAndWritesNothing) {
+  FilesStation t;
+  t.st.ProgramTable[1] = {"GO", "", "", "", ""};
+  t.console.Line("");
+  Next next = Next::Quit;
+  EXPECT_FALSE(t.RunUntilIdle([&] { next = SaveProgram(t.st); }));
+  EXPECT_EQ(next, Next::Stay);
+  EXPECT_TRUE(DirectoryNames(t.dir.path()).empty());
+  EXPECT_TRUE(t.clock.pauses.empty());
+  RedrawnScreen(t);
+  EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::MainMode);
+}
+
+// Limits the size of files this process may write, for the lifetime of the object.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(SaveProgram, AFailedSaveKeepsTheOldFileAndTakesTheMainModeRoute) {
+  struct Case {
+    const char* what;
+    std::string name;
+    rlim_t file_size_limit;
+    std::function<void(FilesStation&)> arrange;
+    std::function<void(FilesStation&)> check;
+  };
+  const std::string old = kGoLine + kGoLine;
+  // Big enough for the old file, too small for the new one.
+  const rlim_t kTight = 100;
+  const Case cases[] = {
+      {"the new file cannot be written in full", "PROG", kTight,
+       [&](FilesStation& t) { t.Write("PROG.TQ7", old); },
+       [&](FilesStation& t) { EXPECT_EQ(t.Read("PROG.TQ7"), old); }},
+      {"the new file cannot take the old one's place", "PROG", RLIM_INFINITY,
+       [&](FilesStation& t) {
+         fs::create_directory(t.File("PROG.TQ7"));
+         t.Write("PROG.TQ7/inside", old);
+       },
+       [&](FilesStation& t) { EXPECT_EQ(t.Read("PROG.TQ7/inside"), old); }},
+      {"a name with a slash would leave the directory", "SUB/P", RLIM_INFINITY,
+       [&](FilesStation& t) { fs::create_directory(t.File("SUB")); },
+       [&](FilesStation& t) { EXPECT_TRUE(DirectoryNames(t.File("SUB")).empty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesStation t;
+    for (int n = 1; n <= 40; ++n) t.st.ProgramTable[n] = {"MAX", "5000", "", "a long comment", ""};
+    c.arrange(t);
+    const std::vector<std::string> before = DirectoryNames(t.dir.path());
+    t.console.Line(c.name);
+    Next next = Next::Stay;
+    {
+      FileSizeLimit limit(c.file_size_limit);
+      EXPECT_FALSE(t.RunUntilIdle([&] { next = SaveProgram(t.st); }));
+    }
+    EXPECT_EQ(next, Next::MainMode);
+    EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::MainMode);
+    EXPECT_EQ(DirectoryNames(t.dir.path()), before) << "no new or temporary file may stay";
+    c.check(t);
+    EXPECT_TRUE(t.clock.pauses.empty()) << "no SAVED message";
+    EXPECT_EQ(t.Row(22, 46), "PLEASE ENTER THE NAME OF THE PROGRAM TO SAVE? ")
+        << "the main-mode route leaves the screen as it is";
+    EXPECT_EQ(t.console.Bells(), 0);
+  }
+}
+
+// --- Loading ------------------------------------------------------------------------------
+
+TEST(LoadProgram, ShowsTheListingAndAsksForTheName) {
+  FilesStation t;
+  t.Write("ALPHA.TQ7", kGoLine);
+  t.Write("LONGERNAME.TQ7", kGoLine);
+  EXPECT_TRUE(t.RunUntilIdle([&] { LoadProgram(t.st); }));
+  EXPECT_EQ(t.Row(1), Padded("THE FILES IN THE CURRENT DIRECTORY ARE:"));
+  EXPECT_EQ(t.Row(2), Padded(""));
+  EXPECT_EQ(t.Row(3), Padded(t.dir.path().string()));
+  EXPECT_EQ(t.Row(4), Padded("ALPHA   .TQ7      LONGERNAME.TQ7      "));
+  EXPECT_TRUE(MatchesBytesFree(t.Row(5))) << t.Row(5);
+  EXPECT_EQ(t.Row(24), Padded("PLEASE ENTER THE NAME OF THE PROGRAM? "));
+  ExpectColours(t, 1, 1, kRed, kBlack);
+  ExpectColours(t, 4, 1, kGreen, kBlack);
+  ExpectColours(t, 24, 1, kWhite, kBlack);
+  EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::Load);
+}
+
+TEST(LoadProgram, TheProgramBecomesExactlyTheFilesRows) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<ProgramLine> lines;
+  };
+  const Case cases[] = {
+      {"three CR LF lines over five",
+       kAccl10 + "\"GOTO\",\"1\",\"\",\"again\",\" 2\"\r\n" + "\"QUIT\",\"\",\"\",\"\",\" 5\"\r\n",
+       {{"ACCL", "10", "", "", " 0"},
+        {"GOTO", "1", "", "again", " 2"},
+        {"QUIT", "", "", "", " 5"}}},
+      {"LF lines, the last without a line end, then nothing",
+       "\"GO\",\"\",\"\",\"\",\"\"\n\"QUIT\",\"\",\"\",\"\",\"\"",
+       {{"GO", "", "", "", ""}, {"QUIT", "", "", "", ""}}},
+      {"an extra empty line at the end", kGoLine + "\r\n", {{"GO", "", "", "", ""}}},
+      {"quoted commas and line ends",
+       "\"AXIS\",\"A,B\",\"\",\"one\r\ntwo\",\"\"\r\n",
+       {{"AXIS", "A,B", "", "one\r\ntwo", ""}}},
+      {"a line of four fields shifts the next line's fields",
+       "\"ACCL\",\"10\",\"\",\"\"\r\n\"GO\",\"\",\"\",\"\",\"\"\r\n\"\"\r\n",
+       {{"ACCL", "10", "", "", "GO"}, {"", "", "", "", ""}}},
+      {"the empty program's file", "\"\",\"\",\"\",\"\",\"\"\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesStation t;
+    t.Program(5);
+    t.st.CurrentLine = 4;
+    t.st.WindowRow = 3;
+    t.Write("PROG.TQ7", c.file);
+    t.console.Line("PROG");
+    Next next = Next::Quit;
+    EXPECT_FALSE(t.RunUntilIdle([&] { next = LoadProgram(t.st); }));
+    EXPECT_EQ(next, Next::Stay);
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(t.st.ProgramTable[static_cast<int>(i) + 1], c.lines[i]) << "line " << i + 1;
+    for (int n = static_cast<int>(c.lines.size()) + 1; n <= 6; ++n)
+      EXPECT_EQ(t.st.ProgramTable[n], ProgramLine{}) << "row " << n << " must be cleared";
+    EXPECT_EQ(t.st.CurrentLine, 1);
+    EXPECT_EQ(t.st.WindowRow, 1);
+    EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::General);
+    RedrawnScreen(t);
+  }
+}
+
+TEST(LoadProgram, TakesANameOfAnyLength) {
+  FilesStation t;
+  t.Write("LONGERNAME.TQ7", kAccl10);
+  t.console.Line("LONGERNAME");
+  EXPECT_FALSE(t.RunUntilIdle([&] { LoadProgram(t.st); }));
+  EXPECT_EQ(t.st.ProgramTable[1], (ProgramLine{"ACCL", "10", "", "", " 0"}));
+}
+
+TEST(LoadProgram, AnEmptyAnswerRedrawsAndKeepsTheProgram) {
+  FilesStation t;
+  t.Program(5);
+  t.st.CurrentLine = 4;
+  t.Write("PROG.TQ7", kAccl10);
+  const ProgramTable before = t.st.ProgramTable;
+  t.console.Line("");
+  Next next = Next::Quit;
+  EXPECT_FALSE(t.RunUntilIdle([&] { next = LoadProgram(t.st); }));
+  EXPECT_EQ(next, Next::MainMode);
+  EXPECT_TRUE(t.st.ProgramTable.rows == before.rows);
+  EXPECT_EQ(t.st.CurrentLine, 4);
+  EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::Load);
+  RedrawnScreen(t);
+}
+
+TEST(LoadProgram, AFailedLoadLeavesTheProgramAndTakesTheLoadRoute) {
+  struct Case {
+    const char* what;
+    std::function<void(FilesStation&)> arrange;
+    std::string name;  // empty: the flow fails before it asks
+    int fg;            // colours of the route's lines
+  };
+  std::string too_long;
+  for (int r = 1; r <= 1001; ++r) too_long += kGoLine;
+  const Case cases[] = {
+      {"no program files at all", [](FilesStation& t) { t.Write("A.TXT", kGoLine); }, "", kGreen},
+      {"a name that does not exist", [](FilesStation& t) { t.Write("A.TQ7", kGoLine); }, "B",
+       kWhite},
+      {"the name of a directory", [](FilesStation& t) { fs::create_directory(t.File("D.TQ7")); },
+       "D", kWhite},
+      {"the data runs out inside a row",
+       [](FilesStation& t) { t.Write("A.TQ7", kAccl10 + "\"GO\",\"\"\r\n"); }, "A", kWhite},
+      {"more rows than the table holds", [&](FilesStation& t) { t.Write("A.TQ7", too_long); }, "A",
+       kWhite},
+      {"a name with a slash",
+       [](FilesStation& t) {
+         t.Write("A.TQ7", kGoLine);
+         fs::create_directory(t.File("SUB"));
+         t.Write("SUB/P.TQ7", kGoLine);
+       },
+       "SUB/P", kWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool acknowledge : {false, true}) {
+      SCOPED_TRACE(acknowledge ? "key pressed" : "waiting for a key");
+      FilesStation t;
+      t.Program(5);
+      t.st.CurrentLine = 4;
+      t.st.WindowRow = 3;
+      const ProgramTable before = t.st.ProgramTable;
+      c.arrange(t);
+      if (!c.name.empty()) t.console.Line(c.name);
+      if (acknowledge) t.console.Key("x");
+      Next next = Next::Quit;
+      EXPECT_EQ(t.RunUntilIdle([&] { next = LoadProgram(t.st); }), !acknowledge);
+      EXPECT_TRUE(t.st.ProgramTable.rows == before.rows) << "the program must stay as it was";
+      EXPECT_EQ(t.st.CurrentLine, 4);
+      EXPECT_EQ(t.st.WindowRow, 3);
+      EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::Load);
+      if (!acknowledge) {
+        for (int row = 1; row <= 25; ++row) {
+          const std::string expected = row == 20   ? std::string(19, ' ') + "NO PROGRAM FILES FOUND"
+                                       : row == 21 ? "TYPE ANY KEY TO CONTINUE"
+                                                   : "";
+          EXPECT_EQ(t.Row(row), Padded(expected)) << "row " << row;
+        }
+        ExpectColours(t, 20, 20, c.fg, kBlack);
+        ExpectColours(t, 21, 1, c.fg, kBlack);
+      } else {
+        EXPECT_EQ(next, Next::MainMode);
+        EXPECT_EQ(t.console.Pending(), 0u);
+        RedrawnScreen(t);
+      }
+    }
+  }
+}
+
+TEST(ProgramFiles, ASavedProgramLoadsBackOverAnother) {
+  FilesStation t;
+  t.st.ProgramTable[1] = {"AXIS", "AB", "", "both, at once", " 0"};
+  t.st.ProgramTable[2] = {"WAIT", "0.5", "", "", " 0"};
+  t.st.ProgramTable[3] = {"QUIT", "", "", "", " 3"};
+  const ProgramTable saved = t.st.ProgramTable;
+  t.console.Line("KEEP");
+  EXPECT_FALSE(t.RunUntilIdle([&] { SaveProgram(t.st); }));
+  t.Program(7);
+  t.console.Line("KEEP");
+  EXPECT_FALSE(t.RunUntilIdle([&] { LoadProgram(t.st); }));
+  EXPECT_TRUE(t.st.ProgramTable.rows == saved.rows);
+}
+
+}  // namespace
+}  // namespace tqr
