@@ -48,15 +48,9 @@ class PauseWatchClock final : public Clock {
 struct FilesStation {
   FilesStation() : st(console, clock, slot, printer, dir.path()) {}
 
-  // Runs `body` until it returns or the script of keys runs out; true when it ran out.
   template <typename Body>
   bool RunUntilIdle(Body body) {
-    try {
-      body();
-      return false;
-    } catch (const ScriptExhausted&) {
-      return true;
-    }
+    return testing::RunUntilIdle(body);
   }
 
   std::filesystem::path File(const std::string& name) const { return dir.path() / name; }

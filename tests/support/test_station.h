@@ -86,19 +86,24 @@ inline std::string Utf8Screen(const Screen& screen) {
   return out;
 }
 
+// Runs `body` until it returns or the script of keys runs out; true when it ran out.
+template <typename Body>
+bool RunUntilIdle(Body body) {
+  try {
+    body();
+    return false;
+  } catch (const ScriptExhausted&) {
+    return true;
+  }
+}
+
 struct TestStation {
   explicit TestStation(PortIo* ports = nullptr)
       : st(console, clock, ports ? *ports : card, printer, dir.path()) {}
 
-  // Runs `body` until it returns or the script of keys runs out; true when it ran out.
   template <typename Body>
   bool RunUntilIdle(Body body) {
-    try {
-      body();
-      return false;
-    } catch (const ScriptExhausted&) {
-      return true;
-    }
+    return testing::RunUntilIdle(body);
   }
 
   ScriptedConsole console;
