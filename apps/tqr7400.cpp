@@ -14,9 +14,9 @@ int main() {
   auto ports = tqr::DevPortIo::Open(kPortDevice, &error);
   if (!ports) {
     std::fprintf(stderr,
-                 "tqr7400: cannot open %s (%s); run as root or with CAP_SYS_RAWIO, "
+                 "tqr7400: cannot open the port device (%s); run as root or with CAP_SYS_RAWIO, "
                  "or use tqr7400-sim for the simulated card\n",
-                 kPortDevice, error.c_str());
+                 error.c_str());
     return 1;
   }
   tqr::SteadyClock clock;

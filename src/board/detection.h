@@ -1,14 +1,49 @@
 #pragma once
-// Finding the card at start-up and resetting its axes.
+// Finding the card at start-up, the dialog for another address, and resetting its
+// axes to their defaults.
 
+#include "board/transfer.h"
 #include "shell/station.h"
 
 namespace tqr {
 
+// Detection codes: which axes answered the write and read-back test.
+inline constexpr float kNoAxis = 0;
+inline constexpr float kAxisAOnly = 1;
+inline constexpr float kBothAxes = 2;
+inline constexpr float kAxisBOnly = 99;
+
+// Steps to index written to each axis and read back by the test; they stay set on
+// an axis that answered. Distinct, so one axis's answer never passes for the other.
+inline constexpr int kTestCountA = 0x1357;
+inline constexpr int kTestCountB = 0x2468;
+
+// Writes a test count to each axis and reads it back: 0 none answered, 1 axis A,
+// 2 both, 99 axis B. An axis whose wait runs out (the driver's bound) or whose answer
+// is wrong counts as absent.
+float DetectBoard(BoardLink& link, float base);
 // Tests BaseAddress, lets the operator type other addresses while nothing answers;
-// returns the detection code (0 none, 1 axis A, 2 both, 99 axis B).
+// returns the detection code. Before a test the axes get the stop writes of a reset,
+// since an axis busy with a move or half-way through a command would not answer.
 float FindBoard(Station& st);
-// Resets the axes that DetectionCode names to their default parameters.
+// Resets the axes that DetectionCode names: 1 axis A, any other code both axes.
 void ResetAxesAtStart(Station& st);
+
+// Stops one axis ("Q" three times, without the handshake, so that a moving axis or
+// one waiting for operand bytes is reached too), then sends the defaults:
+// acceleration and deceleration 10, 400 / 1000 Hz, 400 steps to index, direction
+// "+", all outputs off, position zero. A failed acceleration ends it at once with
+// status 1; a later failure gives 1 and the rest is still sent. Axis 1 is A, 2 is B;
+// any other number resets both.
+BoardStatus InitAxis(BoardLink& link, float base, float axis);
+
+// The address an operator typed as hex digits read as a decimal number: its first
+// three characters as hex digits (300 -> 0x300); 100 or less gives 0.
+float HexDigitsToAddress(double typed);
+// '0'-'9' give 0-9, 'A'-'F' give 10-15, any other character 0.
+int HexDigitValue(char ch);
+// Whether the card's eight ports can sit at `address`: above the PC's own system
+// ports (0 to 0xFF) and below the end of the port space.
+bool AddressAccepted(float address);
 
 }  // namespace tqr

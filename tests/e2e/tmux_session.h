@@ -51,10 +51,32 @@ class TmuxSession {
   TmuxSession(const std::string& name, const std::string& command,
               const std::filesystem::path& directory)
       : socket_("tqr7400-e2e-" + name + "-" + std::to_string(getpid())) {
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-c", directory.string(),
-          "-e", "LANG=C.UTF-8", "-e", "TERM=tmux-256color", "-e", "ASAN_OPTIONS=detect_leaks=0",
+    // remain-on-exit is set before the program starts, so even a program that ends
+    // at once leaves its pane (and its exit status) to be read.
+    Tmux({"-f",
+          "/dev/null",
+          "start-server",
+          ";",
+          "set-option",
+          "-g",
+          "remain-on-exit",
+          "on",
+          ";",
+          "new-session",
+          "-d",
+          "-x",
+          "80",
+          "-y",
+          "25",
+          "-c",
+          directory.string(),
+          "-e",
+          "LANG=C.UTF-8",
+          "-e",
+          "TERM=tmux-256color",
+          "-e",
+          "ASAN_OPTIONS=detect_leaks=0",
           command});
-    Tmux({"set-option", "-g", "remain-on-exit", "on"});
   }
   ~TmuxSession() { Tmux({"kill-server"}); }
 

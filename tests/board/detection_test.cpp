@@ -1,0 +1,526 @@
+#include "board/detection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/axis_parameters.h"
+#include "board/board_support.h"
+#include "board/motion.h"
+#include "shell/main_loops.h"
+#include "support/test_station.h"
+
+namespace tqr {
+namespace {
+
+using testing::ByteTrace;
+using testing::ByteTraces;
+using testing::kBase;
+using Lines = std::vector<std::string>;
+
+// Stops a test that would otherwise spin for ever on a card that never answers.
+class AccessBudget final : public PortIo {
+ public:
+  explicit AccessBudget(PortIo& inner, long budget = 5'000'000) : inner_(inner), left_(budget) {}
+  uint8_t In(uint16_t port) override {
+    Spend();
+    return inner_.In(port);
+  }
+  void Out(uint16_t port, uint8_t value) override {
+    Spend();
+    inner_.Out(port, value);
+  }
+
+ private:
+  void Spend() {
+    if (--left_ < 0) throw std::runtime_error("the card was polled without end");
+  }
+  PortIo& inner_;
+  long left_;
+};
+
+// Answers with the reply byte of one port turned over: an axis that gets the test
+// count wrong.
+class WrongReply final : public PortIo {
+ public:
+  WrongReply(PortIo& inner, uint16_t reply_port) : inner_(inner), port_(reply_port) {}
+  uint8_t In(uint16_t port) override {
+    const uint8_t value = inner_.In(port);
+    return port == port_ ? static_cast<uint8_t>(~value) : value;
+  }
+  void Out(uint16_t port, uint8_t value) override { inner_.Out(port, value); }
+
+ private:
+  PortIo& inner_;
+  uint16_t port_;
+};
+
+// Every write with the time it went out.
+class TimedWrites final : public PortIo {
+ public:
+  TimedWrites(PortIo& inner, FakeClock& clock) : inner_(inner), clock_(clock) {}
+  uint8_t In(uint16_t port) override { return inner_.In(port); }
+  void Out(uint16_t port, uint8_t value) override {
+    char line[24];
+    std::snprintf(line, sizeof line, "out %03x %02x", port, value);
+    writes.emplace_back(line, clock_.Peek());
+    inner_.Out(port, value);
+  }
+  std::vector<std::pair<std::string, double>> writes;
+
+ private:
+  PortIo& inner_;
+  FakeClock& clock_;
+};
+
+std::string LastControlWrite(const Lines& lines) {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->rfind("out 301 ", 0) == 0) return *it;
+  return "";
+}
+
+long CountOf(const Lines& lines, const std::string& line) {
+  return std::count(lines.begin(), lines.end(), line);
+}
+
+// What an axis logs from one run of the test.
+Lines TestLog(int count) {
+  return {"N " + std::to_string(count), "VN"};
+}
+
+const Lines kStops = {"Q", "Q", "Q"};
+const Lines kDefaults = {"A 10", "D 10", "B 232", "M 255", "F 24", "N 400", "+", "Z"};
+
+Lines Join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// ---------------------------------------------------------------------------------
+// DetectBoard
+
+TEST(DetectBoard, GivesTheCodeOfTheAxesThatAnswer) {
+  const struct {
+    FittedAxes fitted;
+    float code;
+  } cases[] = {
+      {FittedAxes::kNone, 0},
+      {FittedAxes::kA, 1},
+      {FittedAxes::kBoth, 2},
+      {FittedAxes::kB, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    FakeClock clock;
+    SimulatedBoard sim(clock, 0x300, c.fitted);
+    TracingPortIo trace(sim);
+    AccessBudget budget(trace);
+    BoardLink link{budget, clock};
+    EXPECT_EQ(DetectBoard(link, kBase), c.code);
+    const bool a = c.fitted == FittedAxes::kA || c.fitted == FittedAxes::kBoth;
+    const bool b = c.fitted == FittedAxes::kB || c.fitted == FittedAxes::kBoth;
+    EXPECT_EQ(sim.Axis(1).commands, a ? TestLog(kTestCountA) : Lines{});
+    EXPECT_EQ(sim.Axis(2).commands, b ? TestLog(kTestCountB) : Lines{});
+    if (a) {
+      EXPECT_EQ(sim.Axis(1).steps_to_index, kTestCountA);
+    }
+    if (b) {
+      EXPECT_EQ(sim.Axis(2).steps_to_index, kTestCountB);
+    }
+    EXPECT_EQ(LastControlWrite(trace.Lines()), "out 301 07") << "the card must be left idle";
+  }
+}
+
+TEST(DetectBoard, AnAxisThatAnswersWrongCountsAsAbsent) {
+  const struct {
+    uint16_t reply_port;
+    float code;
+  } cases[] = {{0x302, 99}, {0x304, 1}};
+  for (const auto& c : cases) {
+    FakeClock clock;
+    SimulatedBoard sim(clock);
+    WrongReply wrong(sim, c.reply_port);
+    BoardLink link{wrong, clock};
+    EXPECT_EQ(DetectBoard(link, kBase), c.code) << std::hex << c.reply_port;
+  }
+}
+
+TEST(DetectBoard, ADeviceThatNeverChangesItsBitsGivesNoAxisAndReturns) {
+  for (uint8_t status : {0x00, 0x01, 0x04, 0x05, 0x0A, 0x0F, 0xFF}) {
+    SCOPED_TRACE(static_cast<int>(status));
+    FakeClock clock;
+    SimulatedBoard sim(clock);
+    sim.SetStuck(status);
+    AccessBudget budget(sim);
+    BoardLink link{budget, clock};
+    const double start = clock.Peek();
+    EXPECT_EQ(DetectBoard(link, kBase), 0);
+    EXPECT_LT(clock.Peek() - start, 3 * kUnlimitedWaitBound) << "every wait must be bounded";
+  }
+}
+
+TEST(DetectBoard, ACardThatFreezesDuringTheReadBackCountsThatAxisAsAbsent) {
+  // Each axis takes five bytes ("N", two count bytes, "VN") before it is read back.
+  const struct {
+    int bytes;
+    uint8_t status;
+    float code;
+  } cases[] = {
+      {5, 0x00, 0},  // axis A never ready for the read request
+      {5, 0x0F, 0},  // axis A never puts its reply out
+      {10, 0x00, 1},
+      {10, 0x0F, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bytes << " bytes, status " << int{c.status});
+    FakeClock clock;
+    SimulatedBoard sim(clock);
+    sim.StickAfterBytes(c.bytes, c.status);
+    TracingPortIo trace(sim);
+    AccessBudget budget(trace);
+    BoardLink link{budget, clock};
+    EXPECT_EQ(DetectBoard(link, kBase), c.code);
+    EXPECT_EQ(LastControlWrite(trace.Lines()), "out 301 07")
+        << "no read request may be left standing";
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Typed addresses
+
+TEST(HexDigitsToAddress, ReadsTheFirstThreeDigitsAsHex) {
+  const struct {
+    double typed;
+    float address;
+  } cases[] = {
+      {300, 768},   {310, 784}, {1000, 256},  {100, 0},     {50, 0},         {-300, 0},
+      {101.5, 257}, {0, 0},     {999, 0x999}, {100.5, 256}, {123456, 0x123},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HexDigitsToAddress(c.typed), c.address) << c.typed;
+}
+
+TEST(HexDigitValue, DigitsAndUpperCaseLettersOnly) {
+  const struct {
+    char ch;
+    int value;
+  } cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 0},
+               {'f', 0}, {'G', 0}, {' ', 0},  {'.', 0},  {'-', 0}};
+  for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.ch), c.value) << c.ch;
+}
+
+TEST(AddressAccepted, AboveTheSystemPortsWithRoomForEightPorts) {
+  const struct {
+    float address;
+    bool accepted;
+  } cases[] = {{0, false},     {0xFF, false},   {0x100, true},    {0x300, true},
+               {0xFFF8, true}, {0xFFF9, false}, {0x10000, false}, {-768, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(AddressAccepted(c.address), c.accepted) << std::hex << c.address;
+}
+
+// ---------------------------------------------------------------------------------
+// FindBoard
+
+// A station whose card sits at `base`, seen through a port trace.
+struct CardStation {
+  explicit CardStation(uint16_t base = 0x300, FittedAxes fitted = FittedAxes::kBoth)
+      : sim(clock, base, fitted) {}
+
+  std::string Row(int row) const { return console.RowText(row); }
+  // Runs FindBoard; false when it waited for an answer the script does not hold.
+  bool Find(float* code) {
+    return !testing::RunUntilIdle([&] { *code = FindBoard(st); });
+  }
+  // The lowest and the highest port touched.
+  std::pair<int, int> PortsTouched() const {
+    std::pair<int, int> range{0x10000, -1};
+    for (const std::string& line : trace.Lines()) {
+      const int port = std::stoi(line.substr(line[0] == 'i' ? 3 : 4, 3), nullptr, 16);
+      range = {std::min(range.first, port), std::max(range.second, port)};
+    }
+    return range;
+  }
+
+  FakeClock clock;
+  SimulatedBoard sim;
+  TracingPortIo trace{sim};
+  ScriptedConsole console;
+  testing::RecordingPrinter printer;
+  testing::TempDir dir;
+  Station st{console, clock, trace, printer, dir.path()};
+};
+
+std::string Padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
+
+// Colour pairs "fb" for `count` cells.
+std::string Colours(const std::string& pair, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += pair;
+  return out;
+}
+
+TEST(FindBoard, ACardThatAnswersIsStoppedTestedTwiceAndNothingIsShown) {
+  CardStation t;
+  float code = -1;
+  ASSERT_TRUE(t.Find(&code));
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(t.sim.Axis(1).commands, Join({kStops, TestLog(kTestCountA), TestLog(kTestCountA)}));
+  EXPECT_EQ(t.sim.Axis(2).commands, Join({kStops, TestLog(kTestCountB), TestLog(kTestCountB)}));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(t.Row(row), Padded("")) << row;
+}
+
+TEST(FindBoard, NothingAnsweringShowsTheDialog) {
+  CardStation t(0x310);  // nothing at 0x300
+  float code = -1;
+  ASSERT_FALSE(t.Find(&code)) << "the dialog must wait for an answer";
+
+  const Lines rows = {
+      "THE SOFTWARE IS NOT DETECTING A TQR7400 SERIES INDEXER",
+      "AT ADDRESS HEX 300",
+      "TO CONTINUE WITHOUT A BOARD PRESS THE 0 KEY",
+      "IF THERE IS A BOARD INSTALLED AT THE PROPER ADDRESS AND IT IS",
+      " NOT RESPONDING, CONTINUE AND IT WILL BE DETECTED",
+      "",
+      "Please Enter a new HEX Address (0 to CONTINUE):",
+      "HEX? ",
+  };
+  for (int row = 1; row <= 25; ++row) {
+    const bool dialog = row >= 5 && row <= 12;
+    EXPECT_EQ(t.Row(row), Padded(dialog ? rows[row - 5] : "")) << row;
+  }
+  const struct {
+    int row;
+    std::string colours;  // of the text, from column 1
+  } colours[] = {
+      {5, Colours("70", 54)}, {6, Colours("70", 11) + Colours("20", 7)},
+      {7, Colours("70", 43)}, {8, Colours("70", 61)},
+      {9, Colours("70", 50)}, {11, Colours("F0", 47)},
+      {12, Colours("F0", 5)},
+  };
+  for (const auto& c : colours)
+    EXPECT_EQ(t.console.RowColours(c.row).substr(0, c.colours.size()), c.colours) << c.row;
+  EXPECT_EQ(t.console.Row(), 12);
+  EXPECT_EQ(t.console.Col(), 6);
+  EXPECT_EQ(t.st.BaseAddress, 768);
+  EXPECT_GE(t.PortsTouched().first, 0x300);
+  EXPECT_LE(t.PortsTouched().second, 0x307);
+}
+
+TEST(FindBoard, TextForTheAddressIsRedoneFromStart) {
+  CardStation t(0x310);
+  t.console.Line("ABC").Line("0");
+  float code = -1;
+  ASSERT_TRUE(t.Find(&code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(t.Row(12), Padded("HEX? ABC"));
+  EXPECT_EQ(t.Row(13), Padded("Redo from start"));
+  EXPECT_EQ(t.Row(14), Padded("HEX? 0"));
+}
+
+TEST(FindBoard, ANewAddressWithACardIsFoundOnTheNextTest) {
+  CardStation t(0x310);
+  t.console.Line("310");
+  float code = -1;
+  ASSERT_TRUE(t.Find(&code));
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(t.st.BaseAddress, 784);
+  // The card at the new address was stopped once and tested twice.
+  EXPECT_EQ(t.sim.Axis(1).commands, Join({kStops, TestLog(kTestCountA), TestLog(kTestCountA)}));
+  EXPECT_EQ(t.sim.Axis(2).commands, Join({kStops, TestLog(kTestCountB), TestLog(kTestCountB)}));
+  EXPECT_EQ(t.Row(5), Padded("THE SOFTWARE IS NOT DETECTING A TQR7400 SERIES INDEXER"))
+      << "the dialog stays for the caller to replace";
+}
+
+TEST(FindBoard, ZeroGoesOnWithoutACard) {
+  CardStation t(0x310);
+  t.console.Line("0");
+  float code = -1;
+  ASSERT_TRUE(t.Find(&code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(t.st.BaseAddress, 768);
+  EXPECT_EQ(t.console.Fg(), kBrightWhite);
+  EXPECT_EQ(t.console.Bg(), kBlack);
+  EXPECT_EQ(t.console.Pending(), 0u);
+  // One test before the dialog and one after the 0: "N" went out twice to axis A.
+  EXPECT_EQ(CountOf(t.trace.Lines(), "out 303 4e"), 2);
+}
+
+TEST(FindBoard, AnAddressAmongTheSystemPortsIsRefusedAndAskedAgain) {
+  const struct {
+    std::string typed;
+    float address;      // BaseAddress afterwards
+    std::string shown;  // row 6 of the dialog the 0 answers
+  } cases[] = {
+      {"50", 768, "AT ADDRESS HEX 300"},   {"100", 768, "AT ADDRESS HEX 300"},
+      {"-300", 768, "AT ADDRESS HEX 300"}, {"0.5", 768, "AT ADDRESS HEX 300"},
+      {"101", 257, "AT ADDRESS HEX 101"},  // the lowest accepted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CardStation t(0x310);
+    t.console.Line(c.typed).Line("0");
+    float code = -1;
+    ASSERT_TRUE(t.Find(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(t.st.BaseAddress, c.address);
+    EXPECT_EQ(t.Row(6), Padded(c.shown));
+    EXPECT_EQ(t.Row(12), Padded("HEX? 0")) << "the question is asked afresh";
+    EXPECT_EQ(t.Row(13), Padded(""));
+    EXPECT_GE(t.PortsTouched().first, 0x100) << "a refused address is never tested";
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// InitAxis
+
+// One stop write to an idle axis: the byte's handshake as the card sees it, and a
+// last look that it is ready again.
+Lines StopTrace(int axis) {
+  return Join({ByteTrace(axis, 'Q'), {"in 300 -> 0f"}});
+}
+
+Lines ResetTrace(int axis) {
+  return Join({StopTrace(axis),
+               StopTrace(axis),
+               StopTrace(axis),
+               ByteTraces(axis, {'A', 10, 'D', 10, 'B', 232, 'M', 255, 'F', 24, 'N', 144, 1, '+'}),
+               {"out 307 00"},
+               ByteTrace(axis, 'Z')});
+}
+
+class InitAxisTest : public ::testing::Test, public testing::TracedBoard {};
+
+TEST_F(InitAxisTest, StopsTheAxisThenSendsTheDefaults) {
+  for (int axis : {1, 2}) {
+    SCOPED_TRACE(axis);
+    trace.Clear();
+    EXPECT_EQ(InitAxis(link, kBase, axis), 0);
+    EXPECT_EQ(trace.Lines(), ResetTrace(axis));
+    EXPECT_EQ(sim.Axis(axis).commands, Join({kStops, kDefaults}));
+  }
+}
+
+TEST_F(InitAxisTest, AnAxisNumberThatNamesNeitherResetsBoth) {
+  for (float axis : {0.0f, 99.0f}) {
+    trace.Clear();
+    EXPECT_EQ(InitAxis(link, kBase, axis), 0);
+    EXPECT_EQ(trace.Lines(), Join({ResetTrace(1), ResetTrace(2)})) << axis;
+  }
+}
+
+TEST_F(InitAxisTest, AFailedAccelerationEndsItAtOnce) {
+  sim.StickAfterBytes(3, 0x00);  // the three stops arrive, then the card freezes
+  EXPECT_EQ(InitAxis(link, kBase, 1), 1);
+  Lines writes;
+  for (const std::string& line : trace.Lines())
+    if (line.rfind("out", 0) == 0) writes.push_back(line);
+  Lines stops;
+  for (int i = 0; i < 3; ++i)
+    stops = Join({stops, {"out 301 06", "out 303 51", "out 301 04", "out 301 07"}});
+  EXPECT_EQ(writes, stops) << "nothing may follow the failed acceleration";
+}
+
+TEST_F(InitAxisTest, ALaterFailureIsReportedAndTheRestStillGoesOut) {
+  sim.StickAfterBytes(5, 0x00);  // stops and "A 10" arrive
+  EXPECT_EQ(InitAxis(link, kBase, 1), 1);
+  EXPECT_EQ(sim.Axis(1).commands, Join({kStops, {"A 10"}}));
+  EXPECT_EQ(CountOf(trace.Lines(), "out 307 00"), 1) << "the outputs are switched off all the same";
+}
+
+TEST(InitAxis, AnAxisThatShowsNothingGetsTheWholePauseAfterEachStopWrite) {
+  const struct {
+    std::string what;
+    FittedAxes fitted;
+    bool moving;
+    int rounds_with_full_pause;  // after the strobe
+  } cases[] = {
+      {"moving axis", FittedAxes::kBoth, true, 1},  // the first "Q" stops it
+      {"missing axis", FittedAxes::kNone, false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    SimulatedBoard sim(clock, 0x300, c.fitted);
+    TimedWrites timed(sim, clock);
+    BoardLink link{timed, clock};
+    if (c.moving) {
+      SetIndexCount(link, kBase, 1, 60000);
+      StartIndex(link, kBase, 1);
+      ASSERT_TRUE(sim.Moving(1));
+    }
+    timed.writes.clear();
+    InitAxis(link, kBase, 1);
+    EXPECT_FALSE(sim.Moving(1));
+    // Time from each strobe to the 7 that ends it.
+    std::vector<double> held;
+    const auto& w = timed.writes;
+    for (size_t i = 1; i + 1 < w.size() && held.size() < 3; ++i)
+      if (w[i].first == "out 301 04" && w[i - 1].first == "out 303 51")
+        held.push_back(w[i + 1].second - w[i].second);
+    ASSERT_EQ(held.size(), 3u);
+    for (int round = 0; round < c.rounds_with_full_pause; ++round)
+      EXPECT_GE(held[round], 0.1) << "round " << round;
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Resets at start-up
+
+TEST(ResetAxesAtStart, ResetsTheAxesTheCodeNames) {
+  const struct {
+    float code;
+    bool a, b;
+  } cases[] = {{1, true, false}, {2, true, true}, {0, true, true}, {99, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    CardStation t;
+    t.st.DetectionCode = c.code;
+    ResetAxesAtStart(t.st);
+    const Lines reset = Join({kStops, kDefaults});
+    EXPECT_EQ(t.sim.Axis(1).commands, c.a ? reset : Lines{});
+    EXPECT_EQ(t.sim.Axis(2).commands, c.b ? reset : Lines{});
+  }
+}
+
+// The whole start: how many stop writes each axis gets, and that every axis that
+// answered ends with the defaults rather than the test count.
+TEST(StartUpResets, EachAxisIsStoppedBeforeTheTestAndResetOnceAfterIt) {
+  const struct {
+    FittedAxes fitted;
+    float code;
+    long stops_a, stops_b;
+  } cases[] = {
+      {FittedAxes::kBoth, 2, 6, 6},
+      {FittedAxes::kA, 1, 6, 3},
+      {FittedAxes::kB, 99, 6, 6},
+      {FittedAxes::kNone, 0, 9, 9},  // stopped again before the test after the 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    CardStation t(0x300, c.fitted);
+    t.console.Line("0");  // read only when nothing answers
+    StartUp(t.st);
+    EXPECT_EQ(t.st.DetectionCode, c.code);
+    EXPECT_EQ(CountOf(t.trace.Lines(), "out 303 51"), c.stops_a);
+    EXPECT_EQ(CountOf(t.trace.Lines(), "out 305 51"), c.stops_b);
+    for (int axis : {1, 2}) {
+      const bool fitted = c.fitted == FittedAxes::kBoth ||
+                          c.fitted == (axis == 1 ? FittedAxes::kA : FittedAxes::kB);
+      if (!fitted) continue;
+      const int count = axis == 1 ? kTestCountA : kTestCountB;
+      EXPECT_EQ(t.sim.Axis(axis).commands,
+                Join({kStops, TestLog(count), TestLog(count), kStops, kDefaults}));
+      EXPECT_EQ(t.sim.Axis(axis).steps_to_index, 400);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tqr
