@@ -83,7 +83,9 @@ TEST(InsertMode, LeavingAtOnceChangesNothing) {
     EXPECT_EQ(e.t.st.CurrentLine, 3);
     EXPECT_EQ(e.t.st.WindowRow, 3);
     for (int row = 1; row <= Screen::kRows; ++row) {
-      if (row != 17) EXPECT_EQ(Utf8Row(e.t.console, row), before[row - 1]) << "row " << row;
+      if (row != 17) {
+        EXPECT_EQ(Utf8Row(e.t.console, row), before[row - 1]) << "row " << row;
+      }
     }
   }
 }

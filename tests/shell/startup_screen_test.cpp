@@ -85,7 +85,9 @@ TEST_F(StartupScreen, RepresentativeCellsHaveTheirColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Cell& cell = At(c.row, c.col);
-    if (c.ch >= 0) EXPECT_EQ(cell.ch, c.ch);
+    if (c.ch >= 0) {
+      EXPECT_EQ(cell.ch, c.ch);
+    }
     EXPECT_EQ(cell.fg, c.fg);
     EXPECT_EQ(cell.bg, c.bg);
   }
