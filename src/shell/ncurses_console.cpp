@@ -189,10 +189,11 @@ void NcursesConsole::Present() {
     if (!small_note_) {
       small_note_ = true;
       erase();
-      mvprintw(0, 0,
-               "The TQR7400 station needs a terminal of at least 80 x 25 (this one is %d x %d).",
-               COLS, LINES);
-      mvprintw(1, 0, "Please enlarge the window; the station waits meanwhile.");
+      // Short lines: the window may be narrow.
+      mvprintw(0, 0, "The TQR7400 station needs");
+      mvprintw(1, 0, "a terminal of 80 x 25;");
+      mvprintw(2, 0, "this one is %d x %d.", COLS, LINES);
+      mvprintw(3, 0, "Please enlarge it.");
       leaveok(stdscr, TRUE);
       curs_set(0);
       refresh();

@@ -61,5 +61,15 @@ TEST_F(StationInTmux, TerminalIsGivenBackOnSigterm) {
   ExpectShellUsable();
 }
 
+TEST_F(StationInTmux, ASmallTerminalShowsANoteAndKeepsTheKeysForLater) {
+  StartStation();
+  tmux_.Tmux({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
+  EXPECT_TRUE(tmux_.WaitFor("this one is 60 x 20.")) << tmux_.Screen();
+  tmux_.Send("F6");
+  tmux_.Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
+  EXPECT_TRUE(tmux_.WaitFor("│ F1-TERMINAL   │")) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.WaitFor("BRENTLOWE MACHINES")) << "the whole screen is shown again";
+}
+
 }  // namespace
 }  // namespace tqr::e2e
