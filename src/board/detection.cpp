@@ -154,7 +154,7 @@ void StopBothAxes(BoardLink& link, float base) {
 
 // BaseAddress in upper-case hex digits without leading zeros.
 std::string HexText(float address) {
-  char text[16];
+  char text[24];
   std::snprintf(text, sizeof text, "%lX",
                 static_cast<unsigned long>(std::max(0L, std::lround(address))));
   return text;

@@ -59,7 +59,9 @@ bool WriteDirectoryListing(Screen& screen, const std::filesystem::path& director
   }
   screen.EndLine();
   // Whole bytes: a free space of gigabytes is no number for a short real.
-  screen.Print(" " + std::to_string(space.available) + " Bytes free");
+  screen.Print(" ");
+  screen.Print(std::to_string(space.available));
+  screen.Print(" Bytes free");
   screen.EndLine();
   return true;
 }

@@ -22,7 +22,9 @@ std::string ListingText(const ProgramTable& table) {
   for (int i = 1; i <= n; ++i) {
     const ProgramLine& row = table[i];
     // Two columns for the number keep the mnemonic in column 7 up to line 99.
-    std::string line = " " + std::to_string(i) + " " + (i <= 9 ? "   " : "  ");
+    std::string line(1, ' ');
+    line += std::to_string(i);
+    line += i <= 9 ? "    " : "   ";
     line += row.Mnemonic;
     NextZone(line);
     line += row.Param1;
