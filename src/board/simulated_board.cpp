@@ -47,7 +47,9 @@ void Append(std::vector<T>& log, T entry) {
 
 std::string ByteName(uint8_t byte) {
   if (byte > ' ' && byte < 0x7F) return std::string(1, static_cast<char>(byte));
-  return "#" + std::to_string(byte);
+  std::string name(1, '#');
+  name += std::to_string(byte);
+  return name;
 }
 
 }  // namespace
@@ -304,9 +306,13 @@ void SimulatedBoard::Execute(AxisState& a) {
       break;  // unknown bytes are only logged
   }
   if (a.letter == 'N' || a.letter == 'P') {
-    entry += " " + std::to_string(word);
+    entry += ' ';
+    entry += std::to_string(word);
   } else if (a.letter != 'V') {
-    for (int i = 0; i < a.operand_count; ++i) entry += " " + std::to_string(a.operands[i]);
+    for (int i = 0; i < a.operand_count; ++i) {
+      entry += ' ';
+      entry += std::to_string(a.operands[i]);
+    }
   }
   Append(s.commands, std::move(entry));
   a.operands_needed = a.operand_count = 0;
