@@ -160,8 +160,8 @@ const EntryDialog* DialogForKey(const std::string& key) {
 
 DialogEnd RunEntryDialog(Station& st, const EntryDialog& dialog) {
   Console& c = st.console;
-  const int line = static_cast<int>(st.CurrentLine);
-  if (line < 1 || line > kMaxProgramLines) return DialogEnd::kCancelled;  // no row to fill
+  const int line = TableRow(st.CurrentLine);
+  if (line == 0) return DialogEnd::kCancelled;  // no row to fill
   ProgramLine& row = st.ProgramTable[line];
   for (;;) {  // one pass per attempt; a refused answer starts the dialog again
     DrawDialogBox(c);
@@ -199,8 +199,7 @@ void EnterComment(Station& st) {
     c.Print("COMMENTS");
     const std::string answer = c.LineInput();
     if (answer.size() <= kMaxCommentLength) {
-      const int line = static_cast<int>(st.CurrentLine);
-      if (line >= 1 && line <= kMaxProgramLines) st.ProgramTable[line].Comment = answer;
+      if (const int line = TableRow(st.CurrentLine)) st.ProgramTable[line].Comment = answer;
       break;
     }
     ShowKeyMessage(st, "MAXIMUM COMMENT LENGTH IS 24 CHARACTERS");

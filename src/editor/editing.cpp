@@ -86,13 +86,13 @@ Next AddMode(Station& st) {
   for (;;) {
     const EntryDialog* dialog = WaitForCommand(st);
     if (dialog == nullptr) break;
-    AdvanceWindowRow(st);
-    RunEntryDialog(st, *dialog);
-    DrawProgramList(st);
-    if (st.CurrentLine > kMaxProgramLines) {
+    if (st.CurrentLine > kMaxProgramLines) {  // line 1000 was just filled
       RefuseFullTable(st);
       return Next::Stay;
     }
+    AdvanceWindowRow(st);
+    RunEntryDialog(st, *dialog);
+    DrawProgramList(st);
   }
   LeaveAddMode(st);
   return Next::Stay;
@@ -100,9 +100,8 @@ Next AddMode(Station& st) {
 
 void DeleteLine(Station& st) {
   ProgramTable& table = st.ProgramTable;
-  const int current = static_cast<int>(st.CurrentLine);
   // Only a line of the table can be removed; any other current line changes nothing.
-  if (current >= 1 && current <= kMaxProgramLines) {
+  if (const int current = TableRow(st.CurrentLine)) {
     for (int r = current; r < kMaxProgramLines; ++r) table[r] = table[r + 1];
     table[kMaxProgramLines] = ProgramLine{};
   }

@@ -1,6 +1,7 @@
 #include "editor/list_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tqr {
@@ -22,8 +23,10 @@ void PrintField(Screen& s, int row, int col, const std::string& text) {
 void DrawProgramList(Station& st) {
   using namespace glyph;
   Screen& s = st.console;
-  const int current = static_cast<int>(st.CurrentLine);
-  const int first = std::max(1, current - static_cast<int>(st.WindowRow) + 1);
+  // Line numbers are reals; the arithmetic stays in double so that any value a jump
+  // target could hold is shown without overflow.
+  const double current = std::floor(st.CurrentLine);
+  const double first = std::max(1.0, current - std::floor(st.WindowRow) + 1);
 
   s.Color(kBlack, kBlue);
   s.Locate(2, 1);
@@ -39,7 +42,7 @@ void DrawProgramList(Station& st) {
   }
   for (int i = 0; i < kListRows; ++i) {
     const int row = 3 + i;
-    const int n = first + i;
+    const double n = first + i;
     const bool is_current = n == current;
     s.Locate(row, 1);
     s.Color(kBlack, kWhite);
@@ -51,7 +54,8 @@ void DrawProgramList(Station& st) {
     s.EndLine();
     s.Color(is_current ? kRed : kBlack, kWhite);
     static const ProgramLine kBeyondTable{};
-    const ProgramLine& line = n <= kMaxProgramLines ? st.ProgramTable[n] : kBeyondTable;
+    const int row_of_table = TableRow(static_cast<float>(n));
+    const ProgramLine& line = row_of_table != 0 ? st.ProgramTable[row_of_table] : kBeyondTable;
     PrintField(s, row, 6, line.Mnemonic);
     PrintField(s, row, 11, line.Param1);
     PrintField(s, row, 23, line.Param2);

@@ -24,6 +24,11 @@ const std::string& ProgramLine::Field(int column) const {
   return const_cast<ProgramLine*>(this)->Field(column);
 }
 
+int TableRow(float line) {
+  if (!(line >= 1 && line < kMaxProgramLines + 1)) return 0;
+  return static_cast<int>(line);
+}
+
 int LineCount(const ProgramTable& table) {
   int n = 0;
   while (n < kMaxProgramLines && !table[n + 1].Mnemonic.empty()) ++n;

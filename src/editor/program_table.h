@@ -30,6 +30,10 @@ struct ProgramTable {
   const ProgramLine& operator[](int line) const { return rows[line]; }
 };
 
+// The row that a line number names, 1 to 1000, or 0 when it names none (a line
+// number is a real and may hold anything a jump target was given).
+int TableRow(float line);
+
 // Number of consecutive rows from row 1 whose Mnemonic is not empty (at most 1000).
 int LineCount(const ProgramTable& table);
 

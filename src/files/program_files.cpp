@@ -92,6 +92,11 @@ bool WriteAll(int fd, std::string_view text) {
 // file stays whole until a complete new one takes its place.
 bool ReplaceFile(const fs::path& target, std::string_view text) {
   const fs::path directory = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // A file that may not be written keeps its content, as when opened for writing;
+  // one that may be written keeps its permissions.
+  struct stat old_file {};
+  const bool replacing = ::stat(target.c_str(), &old_file) == 0;
+  if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
   fs::path temporary;
   int raw = -1;
   for (int attempt = 0; raw < 0 && attempt < 100; ++attempt) {
@@ -102,8 +107,9 @@ bool ReplaceFile(const fs::path& target, std::string_view text) {
   }
   if (raw < 0) return false;
   Fd fd(raw);
-  const bool written = WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 && fd.Close() &&
-                       ::rename(temporary.c_str(), target.c_str()) == 0;
+  const bool kept_mode = !replacing || ::fchmod(fd.get(), old_file.st_mode & 07777) == 0;
+  const bool written = kept_mode && WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
+                       fd.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!written) {
     ::unlink(temporary.c_str());
     return false;

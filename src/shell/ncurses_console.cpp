@@ -45,7 +45,7 @@ extern "C" void RestoreTerminalAndDie(int sig) {
   std::raise(sig);
 }
 
-constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The station's colour numbers 0 to 7 in curses' order.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -174,6 +174,7 @@ std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
 }
 
 NcursesConsole::~NcursesConsole() {
+  Present();  // the last screen (cleared on quitting) reaches terminals without an alternate screen
   for (int sig : kSignals) std::signal(sig, SIG_DFL);
   curs_set(1);
   endwin();
@@ -208,9 +209,11 @@ void NcursesConsole::Present() {
     shown_cursor_ = -2;
     for (int r = 1; r <= kRows; ++r)
       for (int c = 1; c <= kCols; ++c) {
+        shown_[(r - 1) * kCols + (c - 1)] = At(r, c);
         const cchar_t cc = ToCursesCell(At(r, c));
         mvadd_wch(r - 1, c - 1, &cc);
       }
+    shown_valid_ = true;
     changed = true;
   } else if (Version() != shown_version_) {
     for (int r = 1; r <= kRows; ++r)

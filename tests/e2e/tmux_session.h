@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,9 +51,12 @@ class TmuxSession {
   // Starts `command` (run by the shell inside the pane) in `directory`.
   TmuxSession(const std::string& name, const std::string& command,
               const std::filesystem::path& directory)
-      : socket_("tqr7400-e2e-" + name + "-" + std::to_string(getpid())) {
+      : socket_("tqr7400-e2e-" + name + "-" + std::to_string(getpid())),
+        status_file_(std::filesystem::temp_directory_path() / (socket_ + ".status")) {
+    std::filesystem::remove(status_file_);
     // remain-on-exit is set before the program starts, so even a program that ends
-    // at once leaves its pane (and its exit status) to be read.
+    // at once leaves its pane to be read. The exit status goes to a file: tmux does
+    // not always fill in its own record of it.
     Tmux({"-f",
           "/dev/null",
           "start-server",
@@ -76,9 +80,13 @@ class TmuxSession {
           "TERM=tmux-256color",
           "-e",
           "ASAN_OPTIONS=detect_leaks=0",
-          command});
+          command + "; echo $? > " + status_file_.string()});
   }
-  ~TmuxSession() { Tmux({"kill-server"}); }
+  ~TmuxSession() {
+    Tmux({"kill-server"});
+    std::error_code ec;
+    std::filesystem::remove(status_file_, ec);
+  }
 
   std::string Tmux(std::vector<std::string> args, int* status = nullptr) const {
     args.insert(args.begin(), {"tmux", "-L", socket_});
@@ -105,14 +113,16 @@ class TmuxSession {
   }
   // Whether the program in the pane has ended (the pane stays, showing its output).
   bool Dead() const { return Tmux({"display-message", "-p", "-t", "0", "#{pane_dead}"}) == "1\n"; }
-  // Waits until the program has ended and tmux knows its exit status.
+  // Waits until the program has ended and its exit status is known.
   bool WaitDead(double seconds = 15) const {
     return WaitUntil([&] { return Dead() && ExitStatus() >= 0; }, seconds);
   }
-  // The exit status of the ended program, -1 when there is none.
+  // The exit status of the ended program, -1 while there is none.
   int ExitStatus() const {
-    const std::string text = Tmux({"display-message", "-p", "-t", "0", "#{pane_dead_status}"});
-    return text.empty() || text == "\n" ? -1 : std::atoi(text.c_str());
+    std::ifstream in(status_file_);
+    int status = -1;
+    if (!(in >> status)) return -1;
+    return status;
   }
 
  private:
@@ -126,6 +136,7 @@ class TmuxSession {
     return pred();
   }
   std::string socket_;
+  std::filesystem::path status_file_;
 };
 
 }  // namespace tqr::e2e

@@ -213,7 +213,8 @@ TEST(EditingModes, OtherKeysAreIgnoredWhileWaitingForACommand) {
 TEST(DeleteLine, RemovesTheCurrentLineAndRedraws) {
   struct Case {
     const char* what;
-    int lines, current;
+    int lines;
+    float current;
     bool removes;
   };
   const Case cases[] = {
@@ -226,10 +227,12 @@ TEST(DeleteLine, RemovesTheCurrentLineAndRedraws) {
       {"line 1000 of a full table", 1000, 1000, true},
       {"beyond the table", 1000, 1001, false},
       {"before line 1", 5, 0, false},
+      {"far beyond any line", 1000, 1e10f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Editor e(c.lines, c.current, 4);
+    Editor e(c.lines, 1, 4);
+    e.t.st.CurrentLine = c.current;
     e.t.console.Color(kWhite, kBlack);
     e.t.console.Cls();
     DeleteLine(e.t.st);
@@ -257,7 +260,7 @@ TEST(DeleteLine, ListShowsTheLinesMovedUp) {
 }
 
 // With 1000 lines there is no room for another: the mode says so, waits for a key,
-// and leaves the program as it was.
+// and leaves the program as it was. Add mode says so when asked for line 1001.
 TEST(FullTable, InsertingAndAddingAreRefused) {
   struct Case {
     const char* what;
@@ -272,7 +275,7 @@ TEST(FullTable, InsertingAndAddingAreRefused) {
       {"add to 1000 lines", false, 1000, 3, {}, 0, 3},
       {"insert filling line 1000", true, 999, 500, {"G", "\r"}, 500, 501},
       {"insert filling line 1000 at the end", true, 999, 1000, {"G", "\r"}, 1000, 1000},
-      {"add filling line 1000", false, 999, 3, {"G", "\r"}, 1000, 1000},
+      {"add filling line 1000, then asking for more", false, 999, 3, {"G", "\r", "G"}, 1000, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -70,6 +70,24 @@ TEST_F(ListView, LineNumberAfterALongerOneLeavesNoDigitsBehind) {
   EXPECT_EQ(t.console.RowText(16).substr(0, 14), "LINE:  5      ");
 }
 
+TEST_F(ListView, AnyCurrentLineAJumpCouldLeaveIsShownSafely) {
+  Program(3);
+  for (const float line : {1e10f, 3e38f, 1001.0f}) {
+    SCOPED_TRACE(line);
+    Place(line, 10);
+    DrawProgramList(t.st);
+    EXPECT_EQ(t.console.RowText(16).substr(0, 6), "LINE: ");
+    EXPECT_EQ(t.console.At(12, 50).ch, 179);
+  }
+  t.st.ProgramTable[1000].Mnemonic = "GO";
+  Place(1005, 10);
+  DrawProgramList(t.st);
+  EXPECT_EQ(Shown(1), 996);
+  EXPECT_EQ(RedLine(), 1005);
+  EXPECT_EQ(t.console.RowText(7).substr(5, 2), "GO");
+  EXPECT_EQ(t.console.RowText(8).substr(5, 2), "1 ") << "lines past the table are shown empty";
+}
+
 struct Move {
   const char* what;
   int lines;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -118,6 +120,45 @@ TEST(SaveProgram, ReplacesAnOldFileOfTheSameName) {
   t.console.Line("PROG");
   EXPECT_FALSE(t.RunUntilIdle([&] { SaveProgram(t.st); }));
   EXPECT_EQ(t.Read("PROG.TQ7"), kAccl10);
+}
+
+TEST(SaveProgram, TheReplacedFileKeepsItsPermissions) {
+  FilesStation t;
+  t.Write("PROG.TQ7", kGoLine);
+  fs::permissions(t.File("PROG.TQ7"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+  t.console.Line("PROG");
+  EXPECT_FALSE(t.RunUntilIdle([&] { SaveProgram(t.st); }));
+  EXPECT_EQ(t.Read("PROG.TQ7"), kAccl10);
+  EXPECT_EQ(fs::status(t.File("PROG.TQ7")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A write-protected file stays as it was, also in a directory the operator may write
+// to. Run in a child process under an ordinary user, since root may write any file.
+TEST(SaveProgram, AWriteProtectedFileIsNotReplaced) {
+  FilesStation t;
+  t.Write("KEEP.TQ7", kGoLine);
+  fs::permissions(t.File("KEEP.TQ7"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(t.dir.path(), fs::perms::all);
+  t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+  t.console.Line("KEEP");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    Next next = Next::Stay;
+    const bool stopped = t.RunUntilIdle([&] { next = SaveProgram(t.st); });
+    _exit(!stopped && next == Next::MainMode && t.st.ErrorRoute == ErrorRoute::MainMode ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail and take the main-mode route";
+  EXPECT_EQ(t.Read("KEEP.TQ7"), kGoLine);
+  EXPECT_EQ(DirectoryNames(t.dir.path()), std::vector<std::string>{"KEEP.TQ7"});
 }
 
 TEST(SaveProgram, NameRules) {

@@ -31,14 +31,30 @@ TEST_F(StartupScreen, MatchesGoldenText) {
   EXPECT_EQ(Utf8Screen(t.console), Golden("startup.txt"));
 }
 
-TEST_F(StartupScreen, StartsWithFreshState) {
+TEST(StartUpState, SetsEveryValueToItsStartValue) {
+  TestStation t;
+  // Whatever the state held before, start-up puts its own values in place.
+  t.st.CurrentLine = 42;
+  t.st.WindowRow = 7;
+  t.st.ModeLabel = "ADD MODE     ";
+  t.st.BaseAddress = 1234;
+  t.st.ProgramTable[1].Mnemonic = "GO";
+  t.st.AxisA = AxisSettings{3, 3, 3, 3, 3, 3, 0};
+  t.st.AxisB = AxisSettings{3, 3, 3, 3, 3, 3, 0};
+  StartUp(t.st);
   EXPECT_EQ(t.st.CurrentLine, 1);
   EXPECT_EQ(t.st.WindowRow, 1);
   EXPECT_EQ(t.st.ModeLabel, "MAIN MODE");
   EXPECT_EQ(t.st.BaseAddress, 768);
-  EXPECT_EQ(t.st.AxisA, (AxisSettings{.Enabled = 1}));
-  EXPECT_EQ(t.st.AxisB, (AxisSettings{.Enabled = 0}));
   EXPECT_EQ(LineCount(t.st.ProgramTable), 0);
+  const AxisSettings& a = t.st.AxisA;
+  const AxisSettings& b = t.st.AxisB;
+  EXPECT_EQ((std::array{a.Enabled, a.BaseSpeed, a.MaxSpeed, a.Acceleration, a.Deceleration,
+                        a.IndexCount, a.Direction}),
+            (std::array<float, 7>{1, 1000, 5000, 10, 10, 400, 1}));
+  EXPECT_EQ((std::array{b.Enabled, b.BaseSpeed, b.MaxSpeed, b.Acceleration, b.Deceleration,
+                        b.IndexCount, b.Direction}),
+            (std::array<float, 7>{0, 1000, 5000, 10, 10, 400, 1}));
 }
 
 TEST_F(StartupScreen, RepresentativeCellsHaveTheirColours) {
