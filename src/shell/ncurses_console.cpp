@@ -5,6 +5,7 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -250,7 +251,14 @@ void NcursesConsole::Poll(int wait_ms) {
     wtimeout(stdscr, wait_ms);
     wint_t ch = 0;
     const int got = wget_wch(stdscr, &ch);
-    if (got == ERR) return;
+    if (got == ERR) {
+      // A terminal that went away without a hangup signal would turn every wait
+      // into a busy loop: end as a hangup would.
+      pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+      if (poll(&keyboard, 1, 0) > 0 && (keyboard.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        std::raise(SIGHUP);
+      return;
+    }
     wait_ms = 0;
     if (got == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {

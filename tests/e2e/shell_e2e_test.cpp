@@ -1,9 +1,14 @@
 // The station in a real terminal: first screen, mode switch, quitting and the
 // terminal given back afterwards.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "support/test_station.h"
 #include "tmux_session.h"
@@ -81,6 +86,54 @@ TEST_F(StationInTmux, ASmallTerminalShowsANoteAndKeepsTheKeysForLater) {
   tmux_.Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
   EXPECT_TRUE(tmux_.WaitFor("│ F1-TERMINAL   │")) << tmux_.Screen();
   EXPECT_TRUE(tmux_.WaitFor("BRENTLOWE MACHINES")) << "the whole screen is shown again";
+}
+
+// A terminal that disappears without a hangup signal (it was never the station's
+// controlling terminal) must still end the station instead of leaving it spinning.
+TEST(StationWithoutTerminal, EndsWhenItsTerminalGoesAway) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();  // a new session that has no controlling terminal
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    close(master);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(TQR_SIM_BINARY, TQR_SIM_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (seen.find("MAIN MODE") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  ASSERT_NE(seen.find("MAIN MODE"), std::string::npos);
+  close(master);
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_EQ(done, child) << "the station kept running without its terminal";
 }
 
 }  // namespace
