@@ -81,20 +81,25 @@ int CommandLength(std::string_view mnemonic) {
   return 0;
 }
 
-float ReadBaseSpeed(BoardLink& link, float base, float axis) {
+namespace {
+
+// The divider, then the speed code that `question` asks for, as a speed in Hz.
+float ReadSpeed(BoardLink& link, float base, float axis, std::string_view question) {
   SendText(link, base, axis, "VF");
   const int divider = ReadByte(link, base, axis);
-  SendText(link, base, axis, "VB");
+  SendText(link, base, axis, question);
   const int code = ReadByte(link, base, axis);
   return CodeToSpeed(code, divider);
 }
 
+}  // namespace
+
+float ReadBaseSpeed(BoardLink& link, float base, float axis) {
+  return ReadSpeed(link, base, axis, "VB");
+}
+
 float ReadMaxSpeed(BoardLink& link, float base, float axis) {
-  SendText(link, base, axis, "VF");
-  const int divider = ReadByte(link, base, axis);
-  SendText(link, base, axis, "VM");
-  const int code = ReadByte(link, base, axis);
-  return CodeToSpeed(code, divider);
+  return ReadSpeed(link, base, axis, "VM");
 }
 
 float ReadValue(BoardLink& link, float base, float axis, std::string_view suffix) {
