@@ -15,8 +15,6 @@
 namespace tqr {
 namespace {
 
-// A card answers within microseconds; a wait that lasted this long is a long one.
-constexpr double kSpinBeforeNap = 0.002;  // seconds
 // The longest a stop write waits for the axis to show it has seen it.
 constexpr double kStopPause = 0.1;  // seconds
 
@@ -67,15 +65,7 @@ class AxisIo {
  private:
   template <class Done>
   bool Wait(double limit, Done done) {
-    auto holds = [&] { return done(link_.ports.In(status_)); };
-    if (holds()) return true;
-    const double start = link_.clock.Now();
-    for (;;) {
-      if (holds()) return true;
-      const double waited = link_.clock.Now() - start;
-      if (waited >= limit) return false;
-      if (waited >= kSpinBeforeNap) link_.clock.Nap();
-    }
+    return PollUntil(link_.clock, limit, [&] { return done(link_.ports.In(status_)); });
   }
 
   BoardLink& link_;

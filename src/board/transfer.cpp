@@ -8,10 +8,6 @@
 namespace tqr {
 namespace {
 
-// A card answers within microseconds; a wait that lasted this long is a long one, and
-// sleeping between polls then costs the handshake nothing.
-constexpr double kSpinBeforeNap = 0.002;  // seconds
-
 // The ports of one axis at one base address.
 struct AxisLink {
   uint16_t status;
@@ -36,20 +32,6 @@ AxisLink Resolve(float base, bool axis_a) {
           axis.replied};
 }
 
-// Polls until `done()` holds (true) or `limit` seconds pass (false). The clock is not
-// read while the first poll succeeds, so a quick card costs no clock reads.
-template <class Done>
-bool WaitFor(Clock& clock, double limit, Done done) {
-  if (done()) return true;
-  const double start = clock.Now();
-  for (;;) {
-    if (done()) return true;
-    const double waited = clock.Now() - start;
-    if (waited >= limit) return false;
-    if (waited >= kSpinBeforeNap) clock.Nap();
-  }
-}
-
 // Limits of the two waits of one byte: for ready before it, for the card taking it.
 struct ByteLimits {
   double ready;
@@ -61,11 +43,11 @@ struct ByteLimits {
 bool TransferByte(BoardLink& link, const AxisLink& axis, uint8_t byte, ByteLimits limits) {
   PortIo& ports = link.ports;
   auto ready = [&] { return (ports.In(axis.status) & axis.ready) != 0; };
-  if (!WaitFor(link.clock, limits.ready, ready)) return false;
+  if (!PollUntil(link.clock, limits.ready, ready)) return false;
   ports.Out(axis.control, port::kBeforeCommand);
   ports.Out(axis.command, byte);
   ports.Out(axis.control, axis.strobe);
-  if (!WaitFor(link.clock, limits.taken, [&] { return !ready(); })) return false;
+  if (!PollUntil(link.clock, limits.taken, [&] { return !ready(); })) return false;
   ports.Out(axis.control, port::kIdle);
   return true;
 }
@@ -127,12 +109,12 @@ int ReadByte(BoardLink& link, float base, float axis, BoardStatus* status) {
   PortIo& ports = link.ports;
   auto ready = [&] { return (ports.In(a.status) & a.ready) != 0; };
   auto answered = [&] { return (ports.In(a.status) & (a.ready | a.replied)) == 0; };
-  if (!WaitFor(link.clock, kUnlimitedWaitBound, ready)) {
+  if (!PollUntil(link.clock, kUnlimitedWaitBound, ready)) {
     if (status) *status = kStatusTimedOut;
     return 0;
   }
   ports.Out(a.control, a.request);
-  if (!WaitFor(link.clock, kUnlimitedWaitBound, answered)) {
+  if (!PollUntil(link.clock, kUnlimitedWaitBound, answered)) {
     if (status) *status = kStatusTimedOut;
     return 0;
   }

@@ -27,6 +27,22 @@ inline constexpr double kNumberLimit = 1.0;  // the limited waits of a value byt
 // card must not hang the station: those waits end after this bound with status 1.
 inline constexpr double kUnlimitedWaitBound = 2.0;
 
+// Polls until `done()` holds (true) or `limit` seconds pass (false). The clock is not
+// read while the first poll succeeds, so a quick card costs no clock reads; a wait
+// that has lasted a while naps between polls instead of spinning.
+template <class Done>
+bool PollUntil(Clock& clock, double limit, Done done) {
+  constexpr double kSpinBeforeNap = 0.002;  // seconds; a card answers in microseconds
+  if (done()) return true;
+  const double start = clock.Now();
+  for (;;) {
+    if (done()) return true;
+    const double waited = clock.Now() - start;
+    if (waited >= limit) return false;
+    if (waited >= kSpinBeforeNap) clock.Nap();
+  }
+}
+
 // 0 when the axis's ready bit is set, 1 when it is clear. Axis 1 is A, any other B.
 int TestReadyFlag(BoardLink& link, float base, float axis);
 // 0 when the axis's reply flag is set, 1 when it is clear (more reply bytes follow).
