@@ -116,47 +116,32 @@ TEST(PrintListing, PrintsRedrawsAndReturnsToMainMode) {
 }
 
 TEST(PrintListing, APrinterFailureIsReportedWhateverRouteIsInForce) {
-  struct Case {
-    ErrorRoute route;
-    bool waits;  // for a key before it goes on
-    int bells;
-    std::string row1;  // while it waits (or at once)
-    std::string row20;
-  };
-  const std::string blank = Padded("");
-  const Case cases[] = {
-      {ErrorRoute::None, true, 1, Padded("ERROR"), blank},
-      {ErrorRoute::General, true, 1, Padded("ERROR"), blank},
-      {ErrorRoute::Load, true, 1, Padded("ERROR"), blank},
-      {ErrorRoute::SaveListing, true, 1, Padded("ERROR"), blank},
-      {ErrorRoute::MainMode, true, 1, Padded("ERROR"), blank},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.route));
+  const ErrorRoute routes[] = {ErrorRoute::None, ErrorRoute::General, ErrorRoute::Load,
+                               ErrorRoute::SaveListing, ErrorRoute::MainMode};
+  for (const ErrorRoute route : routes) {
+    SCOPED_TRACE(static_cast<int>(route));
     for (const bool acknowledge : {false, true}) {
       FilesStation t;
       t.printer.fail = true;
-      t.st.ErrorRoute = c.route;
+      t.st.ErrorRoute = route;
       for (int n = 1; n <= 3; ++n) t.st.ProgramTable[n] = {"GO", "", "", "", ""};
       const ProgramTable before = t.st.ProgramTable;
       if (acknowledge) t.console.Key(" ");
       Next next = Next::Stay;
       const bool stopped = t.RunUntilIdle([&] { next = PrintListing(t.st); });
       EXPECT_TRUE(t.st.ProgramTable.rows == before.rows);
-      EXPECT_EQ(t.st.ErrorRoute, c.route);
-      EXPECT_EQ(t.console.Bells(), c.bells);
+      EXPECT_EQ(t.st.ErrorRoute, route);
+      EXPECT_EQ(t.console.Bells(), 1);
       if (!acknowledge) {
-        EXPECT_EQ(stopped, c.waits);
-        EXPECT_EQ(t.Row(1), c.row1);
-        EXPECT_EQ(t.Row(20), c.row20);
+        EXPECT_TRUE(stopped) << "it waits for a key before it goes on";
+        EXPECT_EQ(t.Row(1), Padded("ERROR"));
+        EXPECT_EQ(t.Row(20), Padded(""));
       } else {
         EXPECT_FALSE(stopped);
         EXPECT_EQ(next, Next::MainMode);
-        if (c.waits) {
-          const std::string after = testing::Utf8Screen(t.console);
-          RedrawScreen(t.st);
-          EXPECT_EQ(testing::Utf8Screen(t.console), after) << "the screen must be redrawn";
-        }
+        const std::string after = testing::Utf8Screen(t.console);
+        RedrawScreen(t.st);
+        EXPECT_EQ(testing::Utf8Screen(t.console), after) << "the screen must be redrawn";
       }
     }
   }
