@@ -4,9 +4,9 @@
 
 #include "board/clock.h"
 #include "board/dev_port_io.h"
+#include "console/ncurses_console.h"
 #include "files/printer.h"
 #include "shell/main_loops.h"
-#include "shell/ncurses_console.h"
 
 int main() {
   constexpr const char* kPortDevice = "/dev/port";

@@ -4,9 +4,9 @@
 
 #include "board/clock.h"
 #include "board/simulated_board.h"
+#include "console/ncurses_console.h"
 #include "files/printer.h"
 #include "shell/main_loops.h"
-#include "shell/ncurses_console.h"
 
 int main() {
   tqr::SteadyClock clock;

@@ -28,7 +28,8 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 // Reads whatever the station writes for `seconds`; returns the bytes read.
 size_t Drain(int fd, double seconds, std::string* seen = nullptr) {
   size_t total = 0;
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
   char buf[8192];
   while (Clock::now() < end) {
     pollfd p{fd, POLLIN, 0};

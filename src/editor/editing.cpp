@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "console/keys.h"
 #include "editor/dialogs.h"
 #include "editor/list_view.h"
 #include "shell/frame.h"
-#include "shell/keys.h"
 
 namespace tqr {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/screen.h"
+#include "console/screen.h"
 
 namespace tqr {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "board/detection.h"
+#include "console/keys.h"
 #include "editor/editing.h"
 #include "editor/list_view.h"
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "shell/frame.h"
-#include "shell/keys.h"
 
 namespace tqr {
 namespace {

@@ -8,9 +8,9 @@
 #include "board/clock.h"
 #include "board/port_io.h"
 #include "board/transfer.h"
+#include "console/console.h"
 #include "editor/program_table.h"
 #include "files/printer.h"
-#include "shell/console.h"
 
 namespace tqr {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
 #include "editor/editing.h"
 #include "editor/program_table.h"
 #include "shell/frame.h"
-#include "shell/screen.h"
 #include "support/test_station.h"
 
 namespace tqr::testing {

@@ -12,9 +12,9 @@
 #include "board/clock.h"
 #include "board/port_io.h"
 #include "board/simulated_board.h"
+#include "console/cp437.h"
+#include "console/scripted_console.h"
 #include "files/printer.h"
-#include "shell/cp437.h"
-#include "shell/scripted_console.h"
 #include "shell/station.h"
 
 namespace tqr::testing {

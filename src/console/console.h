@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/screen.h"
+#include "console/screen.h"
 
 namespace tqr {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/console.h"
-#include "shell/keys.h"
+#include "console/console.h"
+#include "console/keys.h"
 
 namespace tqr {
 

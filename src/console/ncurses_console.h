@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace tqr {
 

@@ -1,7 +1,7 @@
 // The screen grid and the console's line and number entry.
 #include <gtest/gtest.h>
 
-#include "shell/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace tqr {
 namespace {

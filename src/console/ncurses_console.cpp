@@ -1,4 +1,4 @@
-#include "shell/ncurses_console.h"
+#include "console/ncurses_console.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -14,8 +14,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "shell/cp437.h"
-#include "shell/keys.h"
+#include "console/cp437.h"
+#include "console/keys.h"
 
 namespace tqr {
 namespace {

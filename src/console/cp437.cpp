@@ -1,4 +1,4 @@
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace tqr {
 namespace {
