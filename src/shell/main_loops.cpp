@@ -48,7 +48,7 @@ Next DeletingLine(Station& st) {
 }
 
 // F7 (run from the PC) and F8 (read by a running program) are not served here.
-const std::array<KeyAction, 14> kMainModeKeys = {{
+const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::F(1), InsertMode},
     {key::F(2), AddMode},
     {key::F(3), DeletingLine},
@@ -63,11 +63,11 @@ const std::array<KeyAction, 14> kMainModeKeys = {{
     {"2", Moving<CursorDown>},
     {key::kPageUp, Moving<PageUp>},
     {key::kPageDown, Moving<PageDown>},
-}};
+});
 
 // F1 terminal, F2 single step, F3 clear, F5 download and F7 run on the card are
 // served by the execution and terminal parts of the station as they arrive.
-const std::array<KeyAction, 10> kOptionMenuKeys = {{
+const auto kOptionMenuKeys = std::to_array<KeyAction>({
     {key::F(4), PrintListing},
     {key::F(6), ToMainMode},
     {key::F(9), Quitting},
@@ -78,7 +78,7 @@ const std::array<KeyAction, 10> kOptionMenuKeys = {{
     {"2", Moving<CursorDown>},
     {key::kPageUp, Moving<PageUp>},
     {key::kPageDown, Moving<PageDown>},
-}};
+});
 
 // One pass after another: the mode line, one key read without waiting, at most one
 // operation. Returns when an operation leaves this loop for `leave` or quits.
