@@ -16,6 +16,10 @@ class Console : public Screen {
   // Called by every loop that waits for a key after an empty ReadKey(). The terminal
   // sleeps on the keyboard for a short while; tests return at once.
   virtual void Idle() = 0;
+  // Sleeps on the keyboard for at most `seconds` and returns as soon as a key waits,
+  // for waits that also watch the clock or the card (a WAIT line, a moving axis).
+  // Tests return at once.
+  virtual void IdleFor(double seconds) = 0;
   virtual void Bell() = 0;
   // Shows the screen as it stands now, for waits that read no key (pauses).
   virtual void Present() {}

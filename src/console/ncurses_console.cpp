@@ -292,6 +292,14 @@ void NcursesConsole::Idle() {
   Present();
 }
 
+void NcursesConsole::IdleFor(double seconds) {
+  Present();
+  if (!pending_.empty() && !TooSmall()) return;
+  const double ms = seconds * 1000.0;
+  Poll(ms <= 0 ? 0 : ms >= 1000.0 ? 1000 : static_cast<int>(ms + 0.5));
+  Present();
+}
+
 void NcursesConsole::Bell() {
   beep();
 }

@@ -18,6 +18,7 @@ class NcursesConsole final : public Console {
 
   std::string ReadKey() override;
   void Idle() override;
+  void IdleFor(double seconds) override;
   void Bell() override;
   // Sends the cells that changed since the last time, and places the cursor.
   void Present() override;

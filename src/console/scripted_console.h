@@ -45,16 +45,19 @@ class ScriptedConsole final : public Console {
   void Idle() override {
     if (keys_.empty()) throw ScriptExhausted();
   }
+  void IdleFor(double) override { ++idles_for_; }
   void Bell() override { ++bells_; }
 
   size_t Pending() const { return keys_.size(); }
   int Bells() const { return bells_; }
   long Reads() const { return reads_; }
+  long TimedIdles() const { return idles_for_; }
 
  private:
   std::deque<std::string> keys_;
   int bells_ = 0;
   long reads_ = 0;
+  long idles_for_ = 0;
 };
 
 }  // namespace tqr
