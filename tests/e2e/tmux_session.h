@@ -46,41 +46,54 @@ inline std::string Capture(const std::vector<std::string>& argv, int* status = n
   return out;
 }
 
+// How the pane is made: its size, its terminal type and any further environment.
+struct PaneOptions {
+  int width = 80;
+  int height = 25;
+  std::string term = "tmux-256color";
+  std::vector<std::string> env;  // "NAME=value", given to the program
+};
+
 class TmuxSession {
  public:
   // Starts `command` (run by the shell inside the pane) in `directory`.
   TmuxSession(const std::string& name, const std::string& command,
-              const std::filesystem::path& directory)
+              const std::filesystem::path& directory, const PaneOptions& pane = {})
       : socket_("tqr7400-e2e-" + name + "-" + std::to_string(getpid())),
         status_file_(std::filesystem::temp_directory_path() / (socket_ + ".status")) {
     std::filesystem::remove(status_file_);
     // remain-on-exit is set before the program starts, so even a program that ends
     // at once leaves its pane to be read. The exit status goes to a file: tmux does
     // not always fill in its own record of it.
-    Tmux({"-f",
-          "/dev/null",
-          "start-server",
-          ";",
-          "set-option",
-          "-g",
-          "remain-on-exit",
-          "on",
-          ";",
-          "new-session",
-          "-d",
-          "-x",
-          "80",
-          "-y",
-          "25",
-          "-c",
-          directory.string(),
-          "-e",
-          "LANG=C.UTF-8",
-          "-e",
-          "TERM=tmux-256color",
-          "-e",
-          "ASAN_OPTIONS=detect_leaks=0",
-          command + "; echo $? > " + status_file_.string()});
+    std::vector<std::string> args = {"-f",
+                                     "/dev/null",
+                                     "start-server",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "remain-on-exit",
+                                     "on",
+                                     ";",
+                                     "new-session",
+                                     "-d",
+                                     "-x",
+                                     std::to_string(pane.width),
+                                     "-y",
+                                     std::to_string(pane.height),
+                                     "-c",
+                                     directory.string(),
+                                     "-e",
+                                     "LANG=C.UTF-8",
+                                     "-e",
+                                     "TERM=" + pane.term,
+                                     "-e",
+                                     "ASAN_OPTIONS=detect_leaks=0"};
+    for (const std::string& var : pane.env) {
+      args.push_back("-e");
+      args.push_back(var);
+    }
+    args.push_back(command + "; echo $? > " + status_file_.string());
+    Tmux(std::move(args));
   }
   ~TmuxSession() {
     Tmux({"kill-server"});
