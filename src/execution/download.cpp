@@ -37,8 +37,9 @@ struct Translation {
   void (*send)(Download& d, float p1, float p2);
 };
 
-// The card's own letters for until and wait lines are not known: both go out as "E",
-// and every pattern as its number's low byte (OUT too, although it counts two bytes).
+// The card's own letters for until and wait lines are not known: both go out as "E".
+// Every pattern goes out as the low byte of its number, OUT's too, although OUT counts
+// two operand bytes of memory.
 constexpr Translation kTranslations[] = {
     {"ACCL", [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); }},
     {"BASE",
