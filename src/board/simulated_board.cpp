@@ -31,6 +31,24 @@ int OperandCount(uint8_t letter) {
   }
 }
 
+// Bytes after a command letter inside a downloaded program: "L" and "I" carry two
+// operands with a "," between them that takes no memory (three in all), "O" and the
+// "E" of an until line one. The
+// "E" of a wait carries two; its second byte then counts as a command of its own,
+// which matters only for where a separator is looked for.
+int StoredOperandCount(uint8_t letter) {
+  switch (letter) {
+    case 'L':
+    case 'I':
+      return 3;
+    case 'O':
+    case 'E':
+      return 1;
+    default:
+      return OperandCount(letter);
+  }
+}
+
 // A download arrives as one burst; a gap this long ends it (seconds). The station pauses
 // after every download, and every later command follows an operator's key.
 constexpr double kDownloadGap = 0.05;
@@ -201,7 +219,7 @@ void SimulatedBoard::Take(AxisState& a, uint8_t byte) {
     const double now = clock_.Now();
     if (now - a.last_stored < kDownloadGap) {
       a.last_stored = now;
-      Append(a.axis.program, byte);
+      Store(a, byte);
       return;
     }
     a.storing = false;
@@ -218,6 +236,23 @@ void SimulatedBoard::Take(AxisState& a, uint8_t byte) {
   a.operands_needed = OperandCount(byte);
   a.operand_count = 0;
   if (a.operands_needed == 0) Execute(a);
+}
+
+void SimulatedBoard::Store(AxisState& a, uint8_t byte) {
+  if (a.stored_operands > 0) {
+    const bool separator_slot =
+        (a.stored_letter == 'L' || a.stored_letter == 'I') && a.stored_operands == 2;
+    --a.stored_operands;
+    if (separator_slot) {
+      if (byte == ',') return;
+      --a.stored_operands;  // no separator came: this is the jump operand
+    }
+  } else {
+    a.stored_letter = byte;
+    a.stored_operands = StoredOperandCount(byte);
+  }
+  a.axis.program.push_back(byte);
+  if (a.axis.program.size() >= a.program_size) a.storing = false;
 }
 
 void SimulatedBoard::Execute(AxisState& a) {
@@ -247,6 +282,9 @@ void SimulatedBoard::Execute(AxisState& a) {
     case 'E':  // program header; the program's bytes follow
       a.storing = true;
       a.last_stored = clock_.Now();
+      a.program_size = size_t{a.operands[1]} + 1;  // the header names the last offset
+      a.stored_letter = 0;
+      a.stored_operands = 0;
       s.program.clear();
       break;
     case 'N':

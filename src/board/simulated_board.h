@@ -35,8 +35,9 @@ struct SimulatedAxis {
   // as two letters. A byte that is no command shows as itself ("X"), or as "#200".
   std::vector<std::string> commands;
   std::vector<uint8_t> received;  // every byte the axis took, in order
-  // The bytes that followed the last program header "E" in one burst: they are kept,
-  // not carried out.
+  // The program memory the last header "E", 0, last offset filled: the bytes after it,
+  // up to the last offset or the end of the burst, without the "," separators of "L"
+  // and "I". They are kept, not carried out.
   std::vector<uint8_t> program;
 };
 
@@ -84,6 +85,9 @@ class SimulatedBoard final : public PortIo {
     size_t reply_next = 0;
     bool storing = false;  // taking a downloaded program
     double last_stored = 0;
+    size_t program_size = 0;  // bytes the header announced
+    uint8_t stored_letter = 0;
+    int stored_operands = 0;  // operand bytes still due to the stored command
     // Command being received.
     uint8_t letter = 0;
     int operands_needed = 0;
@@ -103,6 +107,7 @@ class SimulatedBoard final : public PortIo {
   void Strobe(AxisState& a);
   void Request(AxisState& a);
   void Take(AxisState& a, uint8_t byte);
+  void Store(AxisState& a, uint8_t byte);
   void Execute(AxisState& a);
   void StartMove(AxisState& a, long delta);
   void StopMove(AxisState& a);

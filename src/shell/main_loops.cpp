@@ -7,6 +7,8 @@
 #include "console/keys.h"
 #include "editor/editing.h"
 #include "editor/list_view.h"
+#include "execution/board_execution.h"
+#include "execution/download.h"
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "shell/frame.h"
@@ -65,11 +67,14 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::kPageDown, Moving<PageDown>},
 });
 
-// F1 terminal, F2 single step, F3 clear, F5 download and F7 run on the card are
-// served by the execution and terminal parts of the station as they arrive.
+// F1 terminal and F2 single step are served by the execution and terminal parts of
+// the station as they arrive.
 const auto kOptionMenuKeys = std::to_array<KeyAction>({
+    {key::F(3), ClearProgram},
     {key::F(4), PrintListing},
+    {key::F(5), SendProgram},
     {key::F(6), ToMainMode},
+    {key::F(7), ExecuteOnBoard},
     {key::F(9), Quitting},
     {key::F(10), Quitting},
     {key::kUp, Moving<CursorUp>},

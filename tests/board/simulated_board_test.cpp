@@ -164,13 +164,27 @@ TEST_F(SimulatedBoardTest, KeepsADownloadedProgramWithoutCarryingItOut) {
   Send(1, {'N', 144, 1});
   // ACCL 10, GO, GOTO 1 as the station downloads it: one burst after the header.
   Send(1, {'E', 0, 5, 'A', 10, 'G', 'L', 0, ',', 0});
-  EXPECT_EQ(sim.Axis(1).program, (std::vector<uint8_t>{'A', 10, 'G', 'L', 0, ',', 0}));
+  EXPECT_EQ(sim.Axis(1).program, (std::vector<uint8_t>{'A', 10, 'G', 'L', 0, 0}));
   EXPECT_FALSE(sim.Moving(1));
   EXPECT_EQ(sim.Axis(1).acceleration, 0);
   clock.Advance(0.1);  // the pause after a download
   Send(1, {'R', 0});
   EXPECT_EQ(sim.Axis(1).program_runs, 1);
   EXPECT_EQ(sim.Axis(1).commands, (Lines{"N 400", "E 0 5", "R 0"}));
+}
+
+// Program memory ends at the offset the header names; separators take none of it, even
+// where an operand is the separator's own byte value.
+TEST_F(SimulatedBoardTest, KeepsTheAnnouncedProgramMemoryWithoutSeparators) {
+  // LOOP to offset 44 44 times, INPT pattern 44 to offset 0, then "+" after the end.
+  Send(1, {'E', 0, 5, 'L', ',', ',', ',', 'I', ',', ',', 0, '+'});
+  EXPECT_EQ(sim.Axis(1).program, (std::vector<uint8_t>{'L', ',', ',', 'I', ',', 0}));
+  EXPECT_EQ(sim.Axis(1).commands, (Lines{"E 0 5", "+"})) << "bytes past the end are commands";
+  EXPECT_EQ(sim.Axis(1).direction, +1);
+  // A branch without its separator still takes two operand bytes.
+  Send(2, {'E', 0, 3, 'L', 0, 0, 'G', '-'});
+  EXPECT_EQ(sim.Axis(2).program, (std::vector<uint8_t>{'L', 0, 0, 'G'}));
+  EXPECT_EQ(sim.Axis(2).direction, -1);
 }
 
 TEST_F(SimulatedBoardTest, UnknownBytesAreLoggedAndDoNotHoldTheCard) {

@@ -1,0 +1,35 @@
+#include "execution/board_execution.h"
+
+#include <algorithm>
+
+#include "board/motion.h"
+#include "execution/download.h"
+#include "shell/frame.h"
+
+namespace tqr {
+
+Next ExecuteOnBoard(Station& st) {
+  Console& c = st.console;
+  st.AxisChoice =
+      ChosenAxis(AskInDialog(c, "EXECUTE PROGRAM TO AXIS A OR AXIS B:"), st.AxisChoice, true);
+  BoardLink link = st.Board();
+  if (st.AxisChoice == 1 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 1);
+  if (st.AxisChoice == 2 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 2);
+  ShowInDialog(c, "PROGRAM EXECUTED");
+  DrawOptionMenu(c);
+  return Next::Stay;
+}
+
+Next ClearProgram(Station& st) {
+  const std::string answer = AskInDialog(st.console, "ARE YOU SURE Y/(N) ");
+  if (answer == "Y" || answer == "y") {
+    // The row after the last line too; a full table has no such row.
+    const int last = std::min(LineCount(st.ProgramTable) + 1, kMaxProgramLines);
+    for (int row = 1; row <= last; ++row) st.ProgramTable[row] = ProgramLine{};
+    st.CurrentLine = 1;
+  }
+  RedrawScreen(st);
+  return Next::Stay;
+}
+
+}  // namespace tqr

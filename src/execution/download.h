@@ -1,0 +1,39 @@
+#pragma once
+// Download of the program into one axis of the card: the axis question, the offset
+// numbering of the lines, the header and the translation of every line.
+
+#include <string>
+#include <string_view>
+
+#include "board/transfer.h"
+#include "editor/program_table.h"
+#include "shell/station.h"
+
+namespace tqr {
+
+// Bytes of program memory one axis can address: the header and every jump offset go
+// out as one byte.
+inline constexpr int kProgramMemoryBytes = 256;
+
+// A fresh dialog box with `question` at row 20, column 3 in blue on white, and the
+// operator's answer to it.
+std::string AskInDialog(Console& c, std::string_view question);
+// A fresh dialog box with `text` at row 20, column 3 in blue on white; the line ended.
+void ShowInDialog(Console& c, std::string_view text);
+// The axis an answer names: "A"/"a" 1, "B"/"b" 2 and, where `both` is allowed,
+// "AB"/"ab" 3; any other answer keeps `choice`.
+float ChosenAxis(std::string_view answer, float choice, bool both);
+// Writes each line's offset in program memory into its BoardOffset (" 0", " 2", ...)
+// and returns the program's size in bytes.
+int NumberLines(ProgramTable& table);
+// The offset a jump to `line` lands on: the BoardOffset of that row read as a number;
+// 0 for a line number that names no row.
+float JumpOffset(const ProgramTable& table, float line);
+// The header with the last offset (`size` - 1), then every line translated into card
+// commands, to axis 1 or 2; any other axis gets nothing. Statuses are not looked at.
+void DownloadProgram(BoardLink& link, float base, float axis, const ProgramTable& table, int size);
+// Option menu F5: asks for the axis, numbers the lines, refuses a program larger than
+// the card's memory, otherwise downloads it and shows "PROGRAM SENT" for a short pause.
+Next SendProgram(Station& st);
+
+}  // namespace tqr

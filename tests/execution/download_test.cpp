@@ -1,0 +1,273 @@
+// Downloading the program: offsets, header, translation of every mnemonic, the axis
+// question and the refusal of a program the card cannot address.
+#include "execution/download.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/axis_parameters.h"
+#include "board/board_support.h"
+#include "board/motion.h"
+#include "download_station.h"
+#include "editor/editor_support.h"
+#include "execution/board_execution.h"
+#include "shell/frame.h"
+
+namespace tqr {
+namespace {
+
+using testing::BytesTo;
+using testing::DownloadStation;
+using Bytes = std::vector<int>;
+using Lines = std::vector<std::vector<std::string>>;
+
+constexpr uint16_t kCommandA = 0x303;
+constexpr uint16_t kCommandB = 0x305;
+
+// The speed command's three bytes for a base and a maximum speed.
+Bytes Speeds(float base_hz, float max_hz) {
+  const SpeedCodes codes = SpeedsToCodes(base_hz, max_hz);
+  return {'B', codes.base_code, 'M', codes.max_code, 'F', codes.divider};
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Downloads to axis A; the program's rows beyond it are set by `extra_rows`.
+struct TraceCase {
+  const char* what;
+  Lines program;
+  std::vector<std::string> offsets;  // BoardOffset of lines 1 to N afterwards
+  Bytes sent;                        // to axis A's command port, in order
+  std::vector<std::pair<int, std::string>> extra_rows = {};  // row, BoardOffset
+};
+
+TEST(SendProgram, SendsTheHeaderAndTranslatesEveryLine) {
+  const TraceCase cases[] = {
+      {"empty program", {}, {}, {'E', 0, 255}},
+      {"ACCL 10, GO, GOTO 1",
+       {{"ACCL", "10"}, {"GO"}, {"GOTO", "1"}},
+       {" 0", " 2", " 3"},
+       {'E', 0, 5, 'A', 10, 'G', 'L', 0, ',', 0}},
+      {"LOOP to line 2 five times",
+       {{"ACCL", "10"}, {"HOME", "1"}, {"GO"}, {"LOOP", "2", "5"}},
+       {" 0", " 2", " 4", " 5"},
+       {'E', 0, 7, 'A', 10, 'H', 1, 'G', 'L', 5, ',', 2}},
+      {"FNSH, AXIS, UNIT, lower case and unknown lines take no memory",
+       {{"GO"},
+        {"FNSH"},
+        {"AXIS", "1"},
+        {"UNIT", "2"},
+        {"go"},
+        {"JUMP", "1"},
+        {"DIR+"},
+        {"GOTO", "2"},
+        {"GOTO", "6"}},
+       {" 0", " 1", " 1", " 1", " 1", " 1", " 1", " 2", " 5"},
+       {'E', 0, 7, 'G', '+', 'L', 0, ',', 1, 'L', 0, ',', 1}},
+      {"jumps past the last line and to no row at all",
+       {{"GOTO", "8"},
+        {"GOTO", "9"},
+        {"GOTO", "0"},
+        {"GOTO", "1001"},
+        {"GOTO", "-3"},
+        {"GOTO", "1.6"},
+        {"GOTO", "1000.4"}},
+       {" 0", " 3", " 6", " 9", " 12", " 15", " 18"},
+       {'E', 0,   20, 'L', 0, ',', 40, 'L', 0, ',', 0, 'L', 0, ',', 0, 'L',
+        0,   ',', 0,  'L', 0, ',', 0,  'L', 0, ',', 3, 'L', 0, ',', 44},
+       {{8, " 40"}, {9, ""}, {1000, " 300"}}},
+      {"BASE then MAX carry the other speed of the pair",
+       {{"BASE", "2000"}, {"MAX", "8000"}},
+       {" 0", " 6"},
+       Join({{'E', 0, 11}, Speeds(2000, 5000), Speeds(2000, 8000)})},
+      {"operands of OUT, INPT, UNTL and WAIT",
+       {{"OUT", "101010"},
+        {"INPT", "10001X", "1"},
+        {"UNTL", "11XXXX", "1"},
+        {"WAIT", "300"},
+        {"NUM", "400"},
+        {"POS", "258"},
+        {"HOME", "0"},
+        {"DECL", "300"}},
+       {" 0", " 3", " 6", " 8", " 11", " 14", " 17", " 19"},
+       {'E', 0, 20,  'O', 146, 'I', 17, ',', 0,   'E', 11,  'E',
+        44,  1, 'N', 144, 1,   'P', 2,  1,   'H', 0,   'D', 44}},
+      {"QUIT, SETZ and the directions",
+       {{"QUIT"}, {"SETZ"}, {"DIR-"}, {"DIR+"}},
+       {" 0", " 1", " 2", " 3"},
+       {'E', 0, 3, 'Q', 'Z', '-', '+'}},
+  };
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    DownloadStation d;
+    d.Program(c.program);
+    for (const auto& [row, offset] : c.extra_rows) d.st.ProgramTable[row].BoardOffset = offset;
+    d.st.AxisChoice = 1;
+    ASSERT_TRUE(d.Answer("", SendProgram));
+    EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandA), c.sent);
+    EXPECT_TRUE(BytesTo(d.trace.Lines(), kCommandB).empty());
+    for (size_t n = 0; n < c.offsets.size(); ++n) {
+      EXPECT_EQ(d.st.ProgramTable[n + 1].BoardOffset, c.offsets[n]) << "line " << n + 1;
+    }
+  }
+}
+
+// The card stores what the header announced: every line takes its length in memory.
+TEST(SendProgram, EveryLineFillsItsLengthOfCardMemory) {
+  const Lines lines = {{"ACCL", "5"},   {"BASE", "900"}, {"DECL", "5"},      {"GO"},
+                       {"GOTO", "1"},   {"HOME", "1"},   {"INPT", "1", "1"}, {"LOOP", "1", "2"},
+                       {"MAX", "9000"}, {"NUM", "10"},   {"POS", "10"},      {"QUIT"},
+                       {"SETZ"},        {"UNTL", "1"},   {"WAIT", "2"},      {"DIR+"},
+                       {"DIR-"},        {"OUT", "1"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line[0]);
+    DownloadStation d;
+    d.Program({line});
+    d.st.AxisChoice = 2;
+    ASSERT_TRUE(d.Answer("", SendProgram));
+    const size_t length = static_cast<size_t>(CommandLength(line[0]));
+    // The pattern of OUT goes out as one byte, one less than its length.
+    const size_t stored = line[0] == "OUT" ? length - 1 : length;
+    EXPECT_EQ(d.card.Axis(2).program.size(), stored);
+    EXPECT_EQ(d.card.Axis(2).commands.front(), "E 0 " + std::to_string(length - 1));
+    EXPECT_EQ(d.card.Axis(2).commands.size(), 1u) << "nothing of the program is carried out";
+  }
+}
+
+TEST(SendProgram, EachDownloadStartsFromTheSameSpeedPair) {
+  DownloadStation d;
+  d.Program({{"MAX", "8000"}, {"BASE", "2000"}});
+  d.st.AxisChoice = 1;
+  const Bytes once = Join({{'E', 0, 11}, Speeds(1000, 8000), Speeds(2000, 8000)});
+  ASSERT_TRUE(d.Answer("", SendProgram));
+  ASSERT_TRUE(d.Answer("", SendProgram));
+  EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandA), Join({once, once}));
+}
+
+TEST(SendProgram, LeavesTheAxisSettingsAlone) {
+  DownloadStation d;
+  d.Program({{"BASE", "2000"}, {"MAX", "8000"}, {"ACCL", "50"}, {"NUM", "7"}, {"DIR-"}});
+  d.st.AxisB.Enabled = 1;
+  const AxisSettings a = d.st.AxisA, b = d.st.AxisB;
+  for (const char* answer : {"a", "b"}) {
+    ASSERT_TRUE(d.Answer(answer, SendProgram));
+    EXPECT_EQ(d.st.AxisA, a);
+    EXPECT_EQ(d.st.AxisB, b);
+  }
+}
+
+TEST(SendProgram, ShowsProgramSentDuringThePauseThenTheOptionMenu) {
+  DownloadStation e;
+  e.Program({{"GO"}});
+  std::vector<std::string> shown;  // row 20 at every clock read
+  e.clock.watch = [&] { shown.push_back(testing::Inside(e.console, 20)); };
+  const double start = e.clock.fake.Peek();
+  ASSERT_TRUE(e.Answer("a", SendProgram));
+  EXPECT_GE(e.clock.fake.Peek() - start, 0.1) << "the pause";
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "PROGRAM SENT");
+  EXPECT_EQ(e.console.At(20, 3).fg, kBlack) << "the option-menu box is back";
+  EXPECT_EQ(testing::BottomBox(e.console), [] {
+    DownloadStation f;
+    DrawOptionMenu(f.console);
+    return testing::BottomBox(f.console);
+  }());
+}
+
+// Answers to the axis question, each followed by the axis the bytes went to.
+TEST(SendProgram, AnswersChooseTheAxisOrKeepThePreviousOne) {
+  struct Step {
+    const char* answer;
+    float choice;  // AxisChoice afterwards
+    int port;      // where the header went; 0 for nowhere
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"empty answer at start-up", {{"", 0, 0}}},
+      {"b, then x", {{"b", 2, kCommandB}, {"x", 2, kCommandB}}},
+      {"A, then AB is no answer here", {{"A", 1, kCommandA}, {"AB", 1, kCommandA}}},
+      {"a, then B, then lower b", {{"a", 1, kCommandA}, {"B", 2, kCommandB}, {"b", 2, kCommandB}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DownloadStation d;
+    d.Program({{"ACCL", "10"}, {"GO"}});
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.answer);
+      d.trace.Clear();
+      ASSERT_TRUE(d.Answer(step.answer, SendProgram));
+      EXPECT_EQ(d.st.AxisChoice, step.choice);
+      const Bytes program = {'E', 0, 2, 'A', 10, 'G'};
+      EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandA), step.port == kCommandA ? program : Bytes{});
+      EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandB), step.port == kCommandB ? program : Bytes{});
+      EXPECT_EQ(d.st.ProgramTable[2].BoardOffset, " 2") << "lines are numbered in every case";
+      EXPECT_EQ(d.console.At(20, 3).fg, kBlack) << "the option-menu box is back";
+    }
+  }
+}
+
+TEST(SendProgram, AfterBothAxesWereStartedADownloadNamingNoAxisSendsNothing) {
+  DownloadStation d;
+  d.Program({{"GO"}});
+  ASSERT_TRUE(d.Answer("AB", ExecuteOnBoard));
+  ASSERT_EQ(d.st.AxisChoice, 3);
+  d.trace.Clear();
+  ASSERT_TRUE(d.Answer("q", SendProgram));
+  EXPECT_EQ(d.st.AxisChoice, 3);
+  EXPECT_TRUE(d.trace.Lines().empty()) << d.trace.Lines().front();
+}
+
+// 42 BASE lines take 252 bytes; `tail` lines follow.
+Lines FortyTwoBasesAnd(const Lines& tail) {
+  Lines lines(42, {"BASE", "1000"});
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  return lines;
+}
+
+TEST(SendProgram, RefusesAProgramLargerThanTheCardCanAddress) {
+  DownloadStation d;
+  d.Program(FortyTwoBasesAnd({{"ACCL", "1"}, {"GOTO", "1"}}));  // 257 bytes
+  d.st.AxisChoice = 1;
+  DrawOptionMenu(d.console);
+  d.console.Line("a");
+  EXPECT_TRUE(d.RunUntilIdle([&] { SendProgram(d.st); })) << "the message waits for a key";
+  EXPECT_EQ(testing::Inside(d.console, 20), "PROGRAM TOO LARGE: 257 BYTES, LIMIT 256");
+  EXPECT_EQ(testing::Inside(d.console, 21), "PRESS ANY KEY TO CONTINUE");
+  EXPECT_EQ(d.st.ProgramTable[44].BoardOffset, " 254") << "lines are numbered all the same";
+
+  DownloadStation e;
+  e.Program(FortyTwoBasesAnd({{"ACCL", "1"}, {"GOTO", "1"}}));
+  e.console.Line("a").Key("x");
+  EXPECT_FALSE(e.RunUntilIdle([&] { SendProgram(e.st); }));
+  EXPECT_TRUE(e.trace.Lines().empty()) << "nothing reaches the ports";
+  EXPECT_EQ(e.st.AxisChoice, 1);
+  EXPECT_EQ(testing::BottomBox(e.console), [] {
+    DownloadStation f;
+    DrawOptionMenu(f.console);
+    return testing::BottomBox(f.console);
+  }());
+}
+
+TEST(SendProgram, SendsAProgramThatFillsTheCardExactly) {
+  DownloadStation d;
+  d.Program(FortyTwoBasesAnd({{"GOTO", "44"}, {"GO"}}));  // 256 bytes, GO at 255
+  ASSERT_TRUE(d.Answer("b", SendProgram));
+  const Bytes sent = BytesTo(d.trace.Lines(), kCommandB);
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 3), (Bytes{'E', 0, 255}));
+  EXPECT_EQ(Bytes(sent.end() - 5, sent.end()), (Bytes{'L', 0, ',', 255, 'G'}));
+  EXPECT_EQ(d.card.Axis(2).program.size(), 256u);
+  EXPECT_EQ(d.card.Axis(2).program.back(), 'G');
+}
+
+}  // namespace
+}  // namespace tqr
