@@ -120,7 +120,9 @@ std::optional<int> ReadBackB(AxisIo& b) {
 // strobe and each end of it gets up to a short pause for the card to see it; the
 // pause ends early when the ready bit shows the axis has acted: cleared by a byte
 // taken (only meaningful when it was set before the strobe), set again after 7.
-void StopAxis(BoardLink& link, float base, float axis) {
+// False at the first stop write an axis showing ready does not take: nothing there
+// takes bytes, and every further byte would only wait out its limit.
+bool StopAxis(BoardLink& link, float base, float axis) {
   AxisIo a(link, base, axis);
   for (int round = 0; round < 3; ++round) {
     const bool ready_before = a.Ready();
@@ -128,18 +130,31 @@ void StopAxis(BoardLink& link, float base, float axis) {
     a.Command('Q');
     a.Control(a.Strobe());
     if (ready_before) {
-      a.WaitNotReady(kStopPause);
+      if (!a.WaitNotReady(kStopPause)) {
+        a.Control(port::kIdle);
+        return false;
+      }
     } else {
       ShortPause(link);  // a busy axis shows nothing: give it the whole pause
     }
     a.Control(port::kIdle);
     a.WaitReady(kStopPause);
   }
+  return true;
 }
 
-void StopBothAxes(BoardLink& link, float base) {
-  StopAxis(link, base, 1);
-  StopAxis(link, base, 2);
+// Which axes took their stop writes, A and B.
+struct StoppedAxes {
+  bool a = true;
+  bool b = true;
+};
+
+// Stops the axes in `which`; says which of them took the stop writes.
+StoppedAxes StopAxes(BoardLink& link, float base, StoppedAxes which = {}) {
+  StoppedAxes took{false, false};
+  if (which.a) took.a = StopAxis(link, base, 1);
+  if (which.b) took.b = StopAxis(link, base, 2);
+  return took;
 }
 
 // BaseAddress in upper-case hex digits without leading zeros.
@@ -174,15 +189,32 @@ void ShowNoCardFound(Station& st) {
   s.EndLine();
 }
 
+// Why the card cannot sit at `address`, or nothing when it can.
+const char* AddressRefusal(float address) {
+  if (AddressAccepted(address)) return nullptr;
+  if (address < kLowestAddress) return "REFUSED: THE CARD'S ADDRESS MUST BE HEX 100 OR ABOVE";
+  return "REFUSED: NO ROOM FOR THE CARD'S EIGHT PORTS BELOW HEX 10000";
+}
+
 // Shows the dialog and asks until the answer is 0 (go on without a card, given back
-// as 0) or an address the card can sit at.
+// as 0) or an address the card can sit at. A refused address is named in the
+// dialog's empty row, so the operator knows why the question comes again.
 float AskForAddress(Station& st) {
+  const char* refusal = nullptr;
   for (;;) {
     ShowNoCardFound(st);
+    if (refusal != nullptr) {
+      const int row = st.console.Row();
+      const int col = st.console.Col();
+      st.console.Locate(10, 1);
+      st.console.Print(refusal);
+      st.console.Locate(row, col);
+    }
     const double typed = st.console.NumberInput("HEX");
     if (typed == 0) return 0;
     const float address = HexDigitsToAddress(typed);
-    if (AddressAccepted(address)) return address;
+    refusal = AddressRefusal(address);
+    if (refusal == nullptr) return address;
   }
 }
 
@@ -208,14 +240,15 @@ float DetectBoard(BoardLink& link, float base) {
 float FindBoard(Station& st) {
   BoardLink link = st.Board();
   for (;;) {
-    StopBothAxes(link, st.BaseAddress);
+    const StoppedAxes took = StopAxes(link, st.BaseAddress);
     // An axis that answered has just finished a command: no stop needed before the
     // second test.
     if (DetectBoard(link, st.BaseAddress) != kNoAxis) break;
     const float address = AskForAddress(st);
     if (address == 0) {
-      // The failed test may have left an axis half-way through a command.
-      StopBothAxes(link, st.BaseAddress);
+      // The failed test may have left an axis half-way through a command; one that
+      // took no stop write took none of the test's bytes either.
+      StopAxes(link, st.BaseAddress, took);
       break;
     }
     st.BaseAddress = address;
@@ -235,7 +268,7 @@ BoardStatus InitAxis(BoardLink& link, float base, float axis) {
     const BoardStatus a = InitAxis(link, base, 1);
     return std::max(a, InitAxis(link, base, 2));
   }
-  StopAxis(link, base, axis);
+  if (!StopAxis(link, base, axis)) return kStatusTimedOut;
   if (SetAcceleration(link, base, axis, kDefaultAcceleration) != kStatusOk) return kStatusTimedOut;
   BoardStatus status = kStatusOk;
   auto note = [&](BoardStatus s) { status = std::max(status, s); };

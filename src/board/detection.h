@@ -32,8 +32,9 @@ void ResetAxesAtStart(Station& st);
 // Stops one axis ("Q" three times, without the handshake, so that a moving axis or
 // one waiting for operand bytes is reached too), then sends the defaults:
 // acceleration and deceleration 10, 400 / 1000 Hz, 400 steps to index, direction
-// "+", all outputs off, position zero. A failed acceleration ends it at once with
-// status 1; a later failure gives 1 and the rest is still sent. Axis 1 is A, 2 is B;
+// "+", all outputs off, position zero. A stop write that an axis showing ready does
+// not take (no card there) or a failed acceleration ends it at once with status 1; a
+// later failure gives 1 and the rest is still sent. Axis 1 is A, 2 is B;
 // any other number resets both.
 BoardStatus InitAxis(BoardLink& link, float base, float axis);
 

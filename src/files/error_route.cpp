@@ -40,4 +40,17 @@ Next ReportFailure(Station& st) {
   return Next::MainMode;
 }
 
+Next ReportNotSaved(Station& st, const std::string& reason) {
+  Console& c = st.console;
+  const std::string text = "NOT SAVED: " + reason;
+  c.Locate(24, 1);
+  c.Print(text.substr(0, Screen::kCols));
+  c.Locate(25, 1);
+  c.Print("PRESS ANY KEY TO CONTINUE");
+  c.Bell();
+  c.WaitKey();
+  RedrawScreen(st);
+  return Next::MainMode;
+}
+
 }  // namespace tqr

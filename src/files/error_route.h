@@ -1,6 +1,8 @@
 #pragma once
 // Where file and printer failures go: the one ErrorRoute in force.
 
+#include <string>
+
 #include "shell/station.h"
 
 namespace tqr {
@@ -18,5 +20,10 @@ Next TakeErrorRoute(Station& st);
 // the screen redrawn; main mode. The file routes' texts would name the wrong fault,
 // and the main-mode route would leave a cleared screen with the failure unseen.
 Next ReportFailure(Station& st);
+
+// A save that could not write its file: "NOT SAVED: " and the reason in the bottom
+// rows, the bell, "PRESS ANY KEY TO CONTINUE", the key, the screen redrawn; main mode.
+// Without a word the operator would believe the program saved and might quit.
+Next ReportNotSaved(Station& st, const std::string& reason);
 
 }  // namespace tqr

@@ -17,14 +17,11 @@ bool IsLineEnd(char ch) {
 // Walks the text field by field.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view text) : text_(text) {}
+  explicit FieldReader(std::string_view text) : text_(text), content_end_(ContentEnd(text)) {}
 
   // Nothing but blanks and line ends left: an editor's extra line ends at the end
   // of a file are not a row.
-  bool AtEnd() const {
-    return std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(),
-                       [](char ch) { return IsBlank(ch) || IsLineEnd(ch); });
-  }
+  bool AtEnd() const { return pos_ >= content_end_; }
 
   // Reads one field and the comma or line end behind it; false when the data ran out
   // before the field began.
@@ -62,7 +59,16 @@ class FieldReader {
     if (ch == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
   }
 
+  // Where the trailing blanks and line ends begin, found once: looking ahead from
+  // every row would read a long run of empty lines again for each row.
+  static size_t ContentEnd(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && (IsBlank(text[end - 1]) || IsLineEnd(text[end - 1]))) --end;
+    return end;
+  }
+
   std::string_view text_;
+  size_t content_end_;
   size_t pos_ = 0;
 };
 
@@ -103,6 +109,7 @@ ProgramFileRead ReadProgramFile(std::string_view text, ProgramTable& table, int*
     ++done;
   }
   if (rows != nullptr) *rows = done;
+  if (result == ProgramFileRead::Complete && done == 0) return ProgramFileRead::Empty;
   return result;
 }
 

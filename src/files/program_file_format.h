@@ -15,7 +15,8 @@ namespace tqr {
 std::string ProgramFileText(const ProgramTable& table);
 
 enum class ProgramFileRead {
-  Complete,     // every row was read whole
+  Complete,     // every row was read whole, and there was at least one
+  Empty,        // nothing but blanks and line ends: never written, so a damaged file
   RanOut,       // the data ended before one of a row's five fields began
   TooManyRows,  // more rows than the table holds
 };
@@ -24,7 +25,8 @@ enum class ProgramFileRead {
 // ends do not re-align the rows, and commas and line ends inside quotes belong to the
 // text. CR LF, a lone CR and a lone LF are each one line end. Text behind a closing
 // quote up to the next comma or line end is dropped. Empty (or blank) lines at the
-// very end are the end of the file. `rows` gets the number of rows read whole.
+// very end are the end of the file. One pass over the text, whatever its shape.
+// `rows` gets the number of rows read whole.
 // Rows are written into `table` as they are read; callers hand in a fresh table.
 ProgramFileRead ReadProgramFile(std::string_view text, ProgramTable& table, int* rows = nullptr);
 

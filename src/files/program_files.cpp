@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/atomic_write.h"
 #include "files/directory_listing.h"
 #include "files/error_route.h"
 #include "files/program_file_format.h"
@@ -28,10 +29,10 @@ void PauseOneSecond(Station& st) {
   while (st.clock.Now() - start < 1.0) st.clock.Nap();
 }
 
-// The file for a typed name, or nothing when the name would leave the directory.
-bool ProgramFilePath(const Station& st, const std::string& name, fs::path* path) {
+// The file name for a typed name, or nothing when the name would leave the directory.
+bool ProgramFileName(const std::string& name, std::string* file) {
   if (name.find('/') != std::string::npos) return false;
-  *path = st.WorkingDirectory / (name + std::string(kProgramFileExtension));
+  *file = name + std::string(kProgramFileExtension);
   return true;
 }
 
@@ -44,25 +45,21 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closes now and says whether the close went well (it may report a failed write).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
 
-// Reads a whole regular file.
+// Reads a whole regular file. The open does not wait: a named pipe would hold it (or
+// the first read) until some writer came, and a device is no program file either.
 bool ReadWholeFile(const fs::path& path, std::string* text) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return false;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (static_cast<unsigned long long>(info.st_size) > kMaxProgramFileBytes) return false;
   text->clear();
+  text->reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -74,50 +71,6 @@ bool ReadWholeFile(const fs::path& path, std::string* text) {
     text->append(buffer, static_cast<size_t>(n));
     if (text->size() > kMaxProgramFileBytes) return false;
   }
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes a temporary file beside `target` and renames it over `target`, so the old
-// file stays whole until a complete new one takes its place.
-bool ReplaceFile(const fs::path& target, std::string_view text) {
-  const fs::path directory = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  // A file that may not be written keeps its content, as when opened for writing;
-  // one that may be written keeps its permissions.
-  struct stat old_file {};
-  const bool replacing = ::stat(target.c_str(), &old_file) == 0;
-  if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-  fs::path temporary;
-  int raw = -1;
-  for (int attempt = 0; raw < 0 && attempt < 100; ++attempt) {
-    temporary = directory / (".tqr7400-save-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(attempt) + ".tmp");
-    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) return false;
-  }
-  if (raw < 0) return false;
-  Fd fd(raw);
-  const bool kept_mode = !replacing || ::fchmod(fd.get(), old_file.st_mode & 07777) == 0;
-  const bool written = kept_mode && WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
-                       fd.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The new name lasts only once the directory itself is on the disk.
-  Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-  return true;
 }
 
 // The heading and the listing both flows start with.
@@ -133,7 +86,16 @@ bool ShowListing(Station& st, std::string_view heading) {
 
 }  // namespace
 
+bool ReadProgramFromFile(const fs::path& path, ProgramTable& table) {
+  std::string text;
+  return ReadWholeFile(path, &text) && ReadProgramFile(text, table) == ProgramFileRead::Complete;
+}
+
 Next SaveProgram(Station& st) {
+  return SaveProgram(st, SystemFileSystem());
+}
+
+Next SaveProgram(Station& st, FileSystem& files) {
   Console& c = st.console;
   for (;;) {
     st.ErrorRoute = ErrorRoute::SaveListing;
@@ -159,9 +121,12 @@ Next SaveProgram(Station& st) {
       PauseOneSecond(st);
       continue;
     }
-    fs::path path;
-    if (!ProgramFilePath(st, name, &path) || !ReplaceFile(path, ProgramFileText(st.ProgramTable)))
-      return TakeErrorRoute(st);
+    std::string file;
+    std::string reason = "INVALID NAME";
+    if (!ProgramFileName(name, &file) ||
+        !WriteFileAtomically(st.WorkingDirectory, file, ProgramFileText(st.ProgramTable), &reason,
+                             files))
+      return ReportNotSaved(st, reason);
     const std::string blanks(43, ' ');
     c.Locate(20, 1);
     c.Print("SAVED" + blanks.substr(5));
@@ -185,12 +150,11 @@ Next LoadProgram(Station& st) {
     RedrawScreen(st);
     return Next::MainMode;
   }
-  fs::path path;
-  std::string text;
-  if (!ProgramFilePath(st, name, &path) || !ReadWholeFile(path, &text)) return TakeErrorRoute(st);
+  std::string file;
   // Read into a table of its own: the program changes only when the file was whole.
   auto loaded = std::make_unique<ProgramTable>();
-  if (ReadProgramFile(text, *loaded) != ProgramFileRead::Complete) return TakeErrorRoute(st);
+  if (!ProgramFileName(name, &file) || !ReadProgramFromFile(st.WorkingDirectory / file, *loaded))
+    return TakeErrorRoute(st);
   st.ProgramTable = std::move(*loaded);
   c.Cls();
   st.CurrentLine = 1;

@@ -353,14 +353,16 @@ TEST(FindBoard, ZeroGoesOnWithoutACard) {
 }
 
 TEST(FindBoard, AnAddressAmongTheSystemPortsIsRefusedAndAskedAgain) {
+  const std::string below = "REFUSED: THE CARD'S ADDRESS MUST BE HEX 100 OR ABOVE";
   const struct {
     std::string typed;
     float address;      // BaseAddress afterwards
     std::string shown;  // row 6 of the dialog the 0 answers
+    std::string why;    // row 10 of that dialog
   } cases[] = {
-      {"50", 768, "AT ADDRESS HEX 300"},   {"100", 768, "AT ADDRESS HEX 300"},
-      {"-300", 768, "AT ADDRESS HEX 300"}, {"0.5", 768, "AT ADDRESS HEX 300"},
-      {"101", 257, "AT ADDRESS HEX 101"},  // the lowest accepted
+      {"50", 768, "AT ADDRESS HEX 300", below},   {"100", 768, "AT ADDRESS HEX 300", below},
+      {"-300", 768, "AT ADDRESS HEX 300", below}, {"0.5", 768, "AT ADDRESS HEX 300", below},
+      {"101", 257, "AT ADDRESS HEX 101", ""},  // the lowest accepted, tested, not found
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -371,6 +373,11 @@ TEST(FindBoard, AnAddressAmongTheSystemPortsIsRefusedAndAskedAgain) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(t.st.BaseAddress, c.address);
     EXPECT_EQ(t.Row(6), Padded(c.shown));
+    EXPECT_EQ(t.Row(10), Padded(c.why));
+    if (!c.why.empty()) {
+      EXPECT_EQ(t.console.RowColours(10).substr(0, 2), "F0");
+    }
+    EXPECT_EQ(t.Row(11), Padded("Please Enter a new HEX Address (0 to CONTINUE):"));
     EXPECT_EQ(t.Row(12), Padded("HEX? 0")) << "the question is asked afresh";
     EXPECT_EQ(t.Row(13), Padded(""));
     EXPECT_GE(t.PortsTouched().first, 0x100) << "a refused address is never tested";
@@ -434,39 +441,54 @@ TEST_F(InitAxisTest, ALaterFailureIsReportedAndTheRestStillGoesOut) {
   EXPECT_EQ(CountOf(trace.Lines(), "out 307 00"), 1) << "the outputs are switched off all the same";
 }
 
-TEST(InitAxis, AnAxisThatShowsNothingGetsTheWholePauseAfterEachStopWrite) {
-  const struct {
-    std::string what;
-    FittedAxes fitted;
-    bool moving;
-    int rounds_with_full_pause;  // after the strobe
-  } cases[] = {
-      {"moving axis", FittedAxes::kBoth, true, 1},  // the first "Q" stops it
-      {"missing axis", FittedAxes::kNone, false, 3},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeClock clock;
-    SimulatedBoard sim(clock, 0x300, c.fitted);
-    TimedWrites timed(sim, clock);
-    BoardLink link{timed, clock};
-    if (c.moving) {
-      SetIndexCount(link, kBase, 1, 60000);
-      StartIndex(link, kBase, 1);
-      ASSERT_TRUE(sim.Moving(1));
+TEST(InitAxis, AMovingAxisGetsTheWholePauseAfterTheStopWriteItCannotShow) {
+  FakeClock clock;
+  SimulatedBoard sim(clock);
+  TimedWrites timed(sim, clock);
+  BoardLink link{timed, clock};
+  SetIndexCount(link, kBase, 1, 60000);
+  StartIndex(link, kBase, 1);
+  ASSERT_TRUE(sim.Moving(1));
+  timed.writes.clear();
+  EXPECT_EQ(InitAxis(link, kBase, 1), 0);
+  EXPECT_FALSE(sim.Moving(1));
+  // Time from each strobe to the 7 that ends it.
+  std::vector<double> held;
+  const auto& w = timed.writes;
+  for (size_t i = 1; i + 1 < w.size() && held.size() < 3; ++i)
+    if (w[i].first == "out 301 04" && w[i - 1].first == "out 303 51")
+      held.push_back(w[i + 1].second - w[i].second);
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_GE(held[0], 0.1) << "the first stop write reaches the moving axis";
+  EXPECT_EQ(sim.Axis(1).commands, Join({{"N 60000", "G"}, kStops, kDefaults}));
+}
+
+// Where nothing takes bytes (an empty slot, or an axis not fitted, whose lines float
+// high), the reset ends at the first stop write: each further byte would only wait out
+// its time limit, seconds in all.
+TEST(InitAxis, AnAxisThatTakesNoStopWriteEndsTheResetThere) {
+  for (const bool slot_empty : {true, false}) {
+    for (int axis : {1, 2}) {
+      SCOPED_TRACE(std::string(slot_empty ? "empty slot" : "axis not fitted") + ", axis " +
+                   std::to_string(axis));
+      FakeClock clock;
+      testing::EmptySlot empty;
+      SimulatedBoard sim(clock, 0x300, FittedAxes::kNone);
+      PortIo& io = slot_empty ? static_cast<PortIo&>(empty) : sim;
+      TimedWrites timed(io, clock);
+      BoardLink link{timed, clock};
+      const double start = clock.Peek();
+      EXPECT_EQ(InitAxis(link, kBase, axis), 1);
+      Lines writes;
+      for (const auto& w : timed.writes) writes.push_back(w.first);
+      const std::string command = axis == 1 ? "out 303 51" : "out 305 51";
+      const std::string strobe = axis == 1 ? "out 301 04" : "out 301 02";
+      EXPECT_EQ(writes, (Lines{"out 301 06", command, strobe, "out 301 07"}));
+      ASSERT_EQ(timed.writes.size(), 4u);
+      EXPECT_GE(timed.writes[3].second - timed.writes[2].second, 0.1)
+          << "the stop write still gets its whole pause";
+      EXPECT_LT(clock.Peek() - start, 0.2);
     }
-    timed.writes.clear();
-    InitAxis(link, kBase, 1);
-    EXPECT_FALSE(sim.Moving(1));
-    // Time from each strobe to the 7 that ends it.
-    std::vector<double> held;
-    const auto& w = timed.writes;
-    for (size_t i = 1; i + 1 < w.size() && held.size() < 3; ++i)
-      if (w[i].first == "out 301 04" && w[i - 1].first == "out 303 51")
-        held.push_back(w[i + 1].second - w[i].second);
-    ASSERT_EQ(held.size(), 3u);
-    for (int round = 0; round < c.rounds_with_full_pause; ++round)
-      EXPECT_GE(held[round], 0.1) << "round " << round;
   }
 }
 
@@ -489,6 +511,26 @@ TEST(ResetAxesAtStart, ResetsTheAxesTheCodeNames) {
   }
 }
 
+// No card at all: after the 0 each axis gets the last test's "N" and the first stop
+// write of its reset, and nothing more, since neither takes a byte.
+TEST(StartUpResets, WithoutACardNoByteIsSentAfterTheFirstOneNotTaken) {
+  FakeClock clock;
+  testing::EmptySlot slot;
+  TracingPortIo trace{slot};
+  ScriptedConsole console;
+  testing::RecordingPrinter printer;
+  testing::TempDir dir;
+  Station st{console, clock, trace, printer, dir.path()};
+  console.Line("0");
+  StartUp(st);
+  EXPECT_EQ(st.DetectionCode, 0);
+  EXPECT_EQ(console.Pending(), 0u);
+  // Before the question and after the 0 alike: one stop write, one "N".
+  EXPECT_EQ(testing::BytesTo(trace.Lines(), 0x303), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(testing::BytesTo(trace.Lines(), 0x305), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(LastControlWrite(trace.Lines()), "out 301 07") << "no strobe left standing";
+}
+
 // The whole start: how many stop writes each axis gets, and that every axis that
 // answered ends with the defaults rather than the test count.
 TEST(StartUpResets, EachAxisIsStoppedBeforeTheTestAndResetOnceAfterIt) {
@@ -498,9 +540,11 @@ TEST(StartUpResets, EachAxisIsStoppedBeforeTheTestAndResetOnceAfterIt) {
     long stops_a, stops_b;
   } cases[] = {
       {FittedAxes::kBoth, 2, 6, 6},
-      {FittedAxes::kA, 1, 6, 3},
-      {FittedAxes::kB, 99, 6, 6},
-      {FittedAxes::kNone, 0, 9, 9},  // stopped again before the test after the 0
+      // A missing axis takes no stop write: one before the test, and one more where
+      // its reset begins and ends; none after the 0.
+      {FittedAxes::kA, 1, 6, 1},
+      {FittedAxes::kB, 99, 2, 6},
+      {FittedAxes::kNone, 0, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

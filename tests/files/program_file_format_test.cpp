@@ -118,7 +118,8 @@ TEST(ReadProgramFile, ReadsFieldsAsAStreamFiveToARow) {
        "\"GO\",\"\",\"\",\"\",",
        ProgramFileRead::RanOut,
        {}},
-      {"an empty file is an empty program", "", ProgramFileRead::Complete, {}},
+      {"an empty file was never written: no program file", "", ProgramFileRead::Empty, {}},
+      {"nor is one of only blank and empty lines", "  \r\n\r\n\t\n\r", ProgramFileRead::Empty, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,6 +160,44 @@ TEST(ReadProgramFile, StopsAtTheTableAndRefusesAFileOfMoreRows) {
   EXPECT_EQ(ReadProgramFile(text, *table, &rows), ProgramFileRead::TooManyRows);
   EXPECT_EQ(rows, 1000);
   EXPECT_EQ((*table)[0], ProgramLine{}) << "row 0 is never written";
+}
+
+// Long runs of empty or blank lines, read in one pass: with a row behind the run every
+// line end is an empty field and the table fills; with nothing behind it the file is
+// refused as empty.
+TEST(ReadProgramFile, LongRunsOfEmptyLines) {
+  const size_t kRun = kMaxProgramFileBytes - 64;
+  const std::string row = "\"GO\",\"\",\"\",\"\",\"\"\r\n";
+  auto repeated = [&](const std::string& unit) {
+    std::string text;
+    text.reserve(kRun);
+    while (text.size() < kRun) text += unit;
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string run;
+  } runs[] = {
+      {"LF", repeated("\n")},
+      {"CR LF", repeated("\r\n")},
+      {"blank lines", repeated("    \t \r\n")},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    {
+      auto table = std::make_unique<ProgramTable>();
+      int rows = -1;
+      EXPECT_EQ(ReadProgramFile(r.run + row, *table, &rows), ProgramFileRead::TooManyRows);
+      EXPECT_EQ(rows, kMaxProgramLines);
+      EXPECT_EQ((*table)[1], ProgramLine{}) << "every field of the run is empty";
+    }
+    auto table = std::make_unique<ProgramTable>();
+    int rows = -1;
+    EXPECT_EQ(ReadProgramFile(row + r.run, *table, &rows), ProgramFileRead::Complete);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(ReadProgramFile(r.run, *table, &rows), ProgramFileRead::Empty);
+    EXPECT_EQ(rows, 0);
+  }
 }
 
 }  // namespace

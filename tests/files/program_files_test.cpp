@@ -1,15 +1,24 @@
 // Saving and loading programs from main mode: screens, names, files and failure routes.
 #include "files/program_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <regex>
+#include <thread>
 
+#include "files/atomic_write.h"
 #include "files/directory_listing.h"
 #include "files_station.h"
 #include "shell/frame.h"
@@ -136,29 +145,46 @@ TEST(SaveProgram, TheReplacedFileKeepsItsPermissions) {
 }
 
 // A write-protected file stays as it was, also in a directory the operator may write
-// to. Run in a child process under an ordinary user, since root may write any file.
-TEST(SaveProgram, AWriteProtectedFileIsNotReplaced) {
-  FilesStation t;
-  t.Write("KEEP.TQ7", kGoLine);
-  fs::permissions(t.File("KEEP.TQ7"),
-                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(t.dir.path(), fs::perms::all);
-  t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
-  t.console.Line("KEEP");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    Next next = Next::Stay;
-    const bool stopped = t.RunUntilIdle([&] { next = SaveProgram(t.st); });
-    _exit(!stopped && next == Next::MainMode && t.st.ErrorRoute == ErrorRoute::MainMode ? 0 : 1);
+// to; a write-protected directory takes no file. Run in a child process under an
+// ordinary user, since root may write anything.
+TEST(SaveProgram, WithoutPermissionNothingIsWrittenAndTheReasonShown) {
+  const struct {
+    std::string what;
+    fs::perms file, directory;
+  } cases[] = {
+      {"a write-protected file",
+       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perms::all},
+      {"a write-protected directory", fs::perms::all,
+       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesStation t;
+    t.Write("KEEP.TQ7", kGoLine);
+    fs::permissions(t.File("KEEP.TQ7"), c.file);
+    fs::permissions(t.dir.path(), c.directory);
+    t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+    t.console.Line("KEEP");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      Next next = Next::Stay;
+      const bool waiting = t.RunUntilIdle([&] { next = SaveProgram(t.st); });
+      _exit(waiting && t.Row(24) == Padded("NOT SAVED: PERMISSION DENIED") &&
+                    t.st.ErrorRoute == ErrorRoute::MainMode
+                ? 0
+                : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(t.dir.path(), fs::perms::all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail and say why";
+    EXPECT_EQ(t.Read("KEEP.TQ7"), kGoLine);
+    EXPECT_EQ(DirectoryNames(t.dir.path()), std::vector<std::string>{"KEEP.TQ7"});
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail and take the main-mode route";
-  EXPECT_EQ(t.Read("KEEP.TQ7"), kGoLine);
-  EXPECT_EQ(DirectoryNames(t.dir.path()), std::vector<std::string>{"KEEP.TQ7"});
 }
 
 TEST(SaveProgram, NameRules) {
@@ -231,11 +257,22 @@ class FileSizeLimit {
   void (*old_handler_)(int) = nullptr;
 };
 
-TEST(SaveProgram, AFailedSaveKeepsTheOldFileAndTakesTheMainModeRoute) {
+// The bottom rows of a save that failed, as the operator sees them until a key.
+void ExpectNotSaved(const FilesStation& t, const std::string& reason) {
+  EXPECT_EQ(t.Row(24), Padded("NOT SAVED: " + reason));
+  EXPECT_EQ(t.Row(25), Padded("PRESS ANY KEY TO CONTINUE"));
+  EXPECT_EQ(t.Row(22, 46), "PLEASE ENTER THE NAME OF THE PROGRAM TO SAVE? ")
+      << "the listing and the question stay above";
+  EXPECT_EQ(t.console.Bells(), 1);
+  EXPECT_TRUE(t.clock.pauses.empty()) << "no SAVED message";
+}
+
+TEST(SaveProgram, AFailedSaveSaysNotSavedAndWhyThenMainModeWithTheOldFileWhole) {
   struct Case {
     const char* what;
     std::string name;
     rlim_t file_size_limit;
+    std::string reason;
     std::function<void(FilesStation&)> arrange;
     std::function<void(FilesStation&)> check;
   };
@@ -243,40 +280,191 @@ TEST(SaveProgram, AFailedSaveKeepsTheOldFileAndTakesTheMainModeRoute) {
   // Big enough for the old file, too small for the new one.
   const rlim_t kTight = 100;
   const Case cases[] = {
-      {"the new file cannot be written in full", "PROG", kTight,
+      {"the new file cannot be written in full", "PROG", kTight, "FILE TOO LARGE",
        [&](FilesStation& t) { t.Write("PROG.TQ7", old); },
        [&](FilesStation& t) { EXPECT_EQ(t.Read("PROG.TQ7"), old); }},
-      {"the new file cannot take the old one's place", "PROG", RLIM_INFINITY,
+      {"a directory stands in the file's place", "PROG", RLIM_INFINITY, "IS A DIRECTORY",
        [&](FilesStation& t) {
          fs::create_directory(t.File("PROG.TQ7"));
          t.Write("PROG.TQ7/inside", old);
        },
        [&](FilesStation& t) { EXPECT_EQ(t.Read("PROG.TQ7/inside"), old); }},
-      {"a name with a slash would leave the directory", "SUB/P", RLIM_INFINITY,
+      {"a name with a slash would leave the directory", "SUB/P", RLIM_INFINITY, "INVALID NAME",
        [&](FilesStation& t) { fs::create_directory(t.File("SUB")); },
        [&](FilesStation& t) { EXPECT_TRUE(DirectoryNames(t.File("SUB")).empty()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FilesStation t;
-    for (int n = 1; n <= 40; ++n) t.st.ProgramTable[n] = {"MAX", "5000", "", "a long comment", ""};
-    c.arrange(t);
-    const std::vector<std::string> before = DirectoryNames(t.dir.path());
-    t.console.Line(c.name);
-    Next next = Next::Stay;
-    {
-      FileSizeLimit limit(c.file_size_limit);
-      EXPECT_FALSE(t.RunUntilIdle([&] { next = SaveProgram(t.st); }));
+    for (const bool acknowledge : {false, true}) {
+      SCOPED_TRACE(acknowledge ? "key pressed" : "waiting for a key");
+      FilesStation t;
+      for (int n = 1; n <= 40; ++n)
+        t.st.ProgramTable[n] = {"MAX", "5000", "", "a long comment", ""};
+      const ProgramTable program = t.st.ProgramTable;
+      c.arrange(t);
+      const std::vector<std::string> before = DirectoryNames(t.dir.path());
+      t.console.Line(c.name);
+      if (acknowledge) t.console.Key("x");
+      Next next = Next::Stay;
+      {
+        FileSizeLimit limit(c.file_size_limit);
+        EXPECT_EQ(t.RunUntilIdle([&] { next = SaveProgram(t.st); }), !acknowledge);
+      }
+      EXPECT_EQ(DirectoryNames(t.dir.path()), before) << "no new or temporary file may stay";
+      c.check(t);
+      EXPECT_TRUE(t.st.ProgramTable.rows == program.rows);
+      EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::MainMode);
+      if (!acknowledge) {
+        ExpectNotSaved(t, c.reason);
+      } else {
+        EXPECT_EQ(next, Next::MainMode);
+        EXPECT_EQ(t.console.Pending(), 0u);
+        RedrawnScreen(t);
+      }
     }
-    EXPECT_EQ(next, Next::MainMode);
-    EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::MainMode);
-    EXPECT_EQ(DirectoryNames(t.dir.path()), before) << "no new or temporary file may stay";
-    c.check(t);
-    EXPECT_TRUE(t.clock.pauses.empty()) << "no SAVED message";
-    EXPECT_EQ(t.Row(22, 46), "PLEASE ENTER THE NAME OF THE PROGRAM TO SAVE? ")
-        << "the main-mode route leaves the screen as it is";
-    EXPECT_EQ(t.console.Bells(), 0);
   }
+}
+
+// Records the calls a save makes, by the names of the files they touch, and can make
+// one kind of call fail.
+class RecordingFiles final : public FileSystem {
+ public:
+  std::vector<std::string> calls;
+  std::string fail;  // "write", "sync file", "close", "rename" or "sync directory"
+  int fail_with = 0;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    const int fd = SystemFileSystem().Open(path, flags, mode);
+    if (fd >= 0) names_[fd] = Name(path);
+    calls.push_back("open " + Name(path));
+    return fd;
+  }
+  ssize_t Write(int fd, const void* data, size_t size) override {
+    if (Fails("write")) return -1;
+    calls.push_back("write " + names_[fd]);
+    return SystemFileSystem().Write(fd, data, size);
+  }
+  int Sync(int fd) override {
+    const bool directory = names_[fd] == "directory";
+    if (Fails(directory ? "sync directory" : "sync file")) return -1;
+    calls.push_back("sync " + names_[fd]);
+    return SystemFileSystem().Sync(fd);
+  }
+  int Close(int fd) override {
+    calls.push_back("close " + names_[fd]);
+    const int result = SystemFileSystem().Close(fd);
+    return Fails("close") ? -1 : result;
+  }
+  int Rename(const char* from, const char* to) override {
+    if (Fails("rename")) return -1;
+    calls.push_back("rename " + Name(from) + " " + Name(to));
+    return SystemFileSystem().Rename(from, to);
+  }
+  int Unlink(const char* path) override {
+    calls.push_back("unlink " + Name(path));
+    return SystemFileSystem().Unlink(path);
+  }
+
+ private:
+  // The temporary file as "temporary", the directory as "directory".
+  static std::string Name(const fs::path& path) {
+    const std::string name = path.filename();
+    if (name.starts_with(".tqr7400-save-")) return "temporary";
+    return name.empty() || name == "." || fs::is_directory(path) ? "directory" : name;
+  }
+  bool Fails(const std::string& call) {
+    if (call != fail) return false;
+    errno = fail_with;
+    return true;
+  }
+  std::map<int, std::string> names_;
+};
+
+TEST(SaveProgram, TheFileIsSyncedBeforeTheRenameAndTheDirectoryAfterIt) {
+  FilesStation t;
+  t.Write("PROG.TQ7", kGoLine);
+  t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+  t.console.Line("PROG");
+  RecordingFiles files;
+  EXPECT_FALSE(t.RunUntilIdle([&] { SaveProgram(t.st, files); }));
+  EXPECT_EQ(files.calls,
+            (std::vector<std::string>{"open temporary", "write temporary", "sync temporary",
+                                      "close temporary", "rename temporary PROG.TQ7",
+                                      "open directory", "sync directory", "close directory"}));
+  EXPECT_EQ(t.Read("PROG.TQ7"), kAccl10);
+}
+
+TEST(SaveProgram, AFailedCallOfTheWriteIsReportedAndLeavesTheOldFile) {
+  const struct {
+    std::string call;
+    int error;
+    std::string reason;
+  } cases[] = {
+      {"write", ENOSPC, "NO SPACE LEFT ON DEVICE"}, {"write", EDQUOT, "DISK QUOTA EXCEEDED"},
+      {"sync file", EIO, "INPUT/OUTPUT ERROR"},     {"close", EIO, "INPUT/OUTPUT ERROR"},
+      {"rename", EROFS, "READ-ONLY FILE SYSTEM"},   {"sync directory", EIO, "INPUT/OUTPUT ERROR"},
+      {"write", 200, "SYSTEM ERROR 200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call + ": " + c.reason);
+    FilesStation t;
+    t.Write("PROG.TQ7", kGoLine);
+    t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+    t.console.Line("PROG");
+    RecordingFiles files;
+    files.fail = c.call;
+    files.fail_with = c.error;
+    EXPECT_TRUE(t.RunUntilIdle([&] { SaveProgram(t.st, files); }));
+    ExpectNotSaved(t, c.reason);
+    if (c.call == "sync directory") continue;  // the new file is in place, maybe not on disk
+    EXPECT_EQ(t.Read("PROG.TQ7"), kGoLine);
+    EXPECT_EQ(DirectoryNames(t.dir.path()), std::vector<std::string>{"PROG.TQ7"});
+    EXPECT_EQ(std::count(files.calls.begin(), files.calls.end(), "rename temporary PROG.TQ7"), 0);
+  }
+}
+
+// A symbolic link keeps pointing where it did; the file it names gets the program,
+// replaced in its own directory, and loads back through the link.
+TEST(SaveProgram, ThroughASymbolicLinkTheLinkedFileIsReplaced) {
+  const struct {
+    std::string what;
+    std::string link_to;  // what PROG.TQ7 points at
+    std::string target;   // the file that must get the program
+  } cases[] = {
+      {"a relative link into another directory", "keep/REAL.TQ7", "keep/REAL.TQ7"},
+      {"a chain of two links", "CHAIN.TQ7", "keep/REAL.TQ7"},
+      {"a link whose file does not exist yet", "keep/NEW.TQ7", "keep/NEW.TQ7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesStation t;
+    fs::create_directory(t.File("keep"));
+    t.Write("keep/REAL.TQ7", kGoLine);
+    fs::create_symlink("keep/REAL.TQ7", t.File("CHAIN.TQ7"));
+    fs::create_symlink(c.link_to, t.File("PROG.TQ7"));
+    t.st.ProgramTable[1] = {"ACCL", "10", "", "", " 0"};
+    t.console.Line("PROG");
+    EXPECT_FALSE(t.RunUntilIdle([&] { SaveProgram(t.st); }));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(t.File("PROG.TQ7"))));
+    EXPECT_EQ(fs::read_symlink(t.File("PROG.TQ7")), c.link_to);
+    EXPECT_EQ(t.Read(c.target), kAccl10);
+    EXPECT_EQ(DirectoryNames(t.dir.path()),
+              (std::vector<std::string>{"CHAIN.TQ7", "PROG.TQ7", "keep"}));
+    t.st.ProgramTable = ProgramTable{};
+    t.console.Line("PROG");
+    EXPECT_FALSE(t.RunUntilIdle([&] { LoadProgram(t.st); }));
+    EXPECT_EQ(t.st.ProgramTable[1], (ProgramLine{"ACCL", "10", "", "", " 0"}));
+  }
+}
+
+TEST(SaveProgram, ALoopOfSymbolicLinksIsNotSaved) {
+  FilesStation t;
+  fs::create_symlink("B.TQ7", t.File("A.TQ7"));
+  fs::create_symlink("A.TQ7", t.File("B.TQ7"));
+  t.console.Line("A");
+  EXPECT_TRUE(t.RunUntilIdle([&] { SaveProgram(t.st); }));
+  ExpectNotSaved(t, "TOO MANY LEVELS OF SYMBOLIC LINKS");
+  EXPECT_EQ(DirectoryNames(t.dir.path()), (std::vector<std::string>{"A.TQ7", "B.TQ7"}));
 }
 
 // --- Loading ------------------------------------------------------------------------------
@@ -387,6 +575,9 @@ TEST(LoadProgram, AFailedLoadLeavesTheProgramAndTakesTheLoadRoute) {
        [](FilesStation& t) { t.Write("A.TQ7", kAccl10 + "\"GO\",\"\"\r\n"); }, "A", kWhite},
       {"more rows than the table holds", [&](FilesStation& t) { t.Write("A.TQ7", too_long); }, "A",
        kWhite},
+      {"an empty file", [](FilesStation& t) { t.Write("A.TQ7", ""); }, "A", kWhite},
+      {"a file of only blank and empty lines",
+       [](FilesStation& t) { t.Write("A.TQ7", "\r\n   \r\n\n\t\r\n"); }, "A", kWhite},
       {"a name with a slash",
        [](FilesStation& t) {
          t.Write("A.TQ7", kGoLine);
@@ -428,6 +619,58 @@ TEST(LoadProgram, AFailedLoadLeavesTheProgramAndTakesTheLoadRoute) {
         RedrawnScreen(t);
       }
     }
+  }
+}
+
+// Stands by while a load runs: should the load wait for a writer of the named pipe,
+// it opens the pipe for writing after a generous while, so that the test ends and
+// fails instead of hanging.
+class PipeWriterOnCall {
+ public:
+  explicit PipeWriterOnCall(fs::path pipe)
+      : pipe_(std::move(pipe)), thread_([this] {
+          std::unique_lock lock(mutex_);
+          if (done_.wait_for(lock, std::chrono::seconds(20), [this] { return finished_; })) return;
+          needed_ = true;
+          const int fd = ::open(pipe_.c_str(), O_WRONLY | O_CLOEXEC);
+          if (fd >= 0) ::close(fd);
+        }) {}
+  // Ends the watch; true when the load had to be freed by a writer.
+  bool Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+    return needed_;
+  }
+
+ private:
+  fs::path pipe_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  bool needed_ = false;
+  std::thread thread_;
+};
+
+TEST(LoadProgram, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  for (const bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "a link to a named pipe" : "a named pipe");
+    FilesStation t;
+    t.Program(3);
+    const ProgramTable before = t.st.ProgramTable;
+    ASSERT_EQ(::mkfifo(t.File("PIPE.TQ7").c_str(), 0600), 0);
+    if (through_link) fs::create_symlink("PIPE.TQ7", t.File("LINK.TQ7"));
+    t.console.Line(through_link ? "LINK" : "PIPE").Key("x");
+    PipeWriterOnCall writer(t.File("PIPE.TQ7"));
+    Next next = Next::Quit;
+    EXPECT_FALSE(t.RunUntilIdle([&] { next = LoadProgram(t.st); }));
+    EXPECT_FALSE(writer.Finish()) << "the load waited for a writer";
+    EXPECT_EQ(next, Next::MainMode);
+    EXPECT_TRUE(t.st.ProgramTable.rows == before.rows);
+    EXPECT_EQ(t.console.Pending(), 0u) << "the load route waited for its key";
   }
 }
 

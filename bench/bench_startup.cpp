@@ -1,0 +1,73 @@
+// Start-up without a card: the time from the 0 typed at the address question to the
+// main screen, on an empty bus and the real clock. The goal is at most 0.5 s.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "board/clock.h"
+#include "board/port_io.h"
+#include "console/console.h"
+#include "console/keys.h"
+#include "files/printer.h"
+#include "shell/main_loops.h"
+#include "shell/station.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Every port reads as a floating bus; writes go nowhere.
+class EmptyBus final : public tqr::PortIo {
+ public:
+  uint8_t In(uint16_t) override { return 0xFF; }
+  void Out(uint16_t, uint8_t) override {}
+};
+
+// Answers the address question with 0 and notes when the 0 was typed.
+class AnsweringConsole final : public tqr::Console {
+ public:
+  std::string ReadKey() override {
+    if (keys_.empty()) return "";
+    std::string key = keys_.front();
+    keys_.pop_front();
+    if (key == "0") typed_ = Steady::now();
+    return key;
+  }
+  void Idle() override {}
+  void IdleFor(double) override {}
+  void Bell() override {}
+
+  Steady::time_point typed() const { return typed_; }
+
+ private:
+  std::deque<std::string> keys_{"0", tqr::key::kEnter};
+  Steady::time_point typed_;
+};
+
+class NoPrinter final : public tqr::Printer {
+ public:
+  bool Print(const std::string&, std::string*) override { return true; }
+};
+
+void BM_StartUpWithoutCard(benchmark::State& state) {
+  tqr::SteadyClock clock;
+  EmptyBus bus;
+  NoPrinter printer;
+  for (auto _ : state) {
+    AnsweringConsole console;
+    tqr::Station st(console, clock, bus, printer, std::filesystem::temp_directory_path());
+    tqr::StartUp(st);
+    const double seconds = std::chrono::duration<double>(Steady::now() - console.typed()).count();
+    state.SetIterationTime(seconds);
+    state.counters["zero_to_main_screen_s"] = seconds;
+  }
+}
+BENCHMARK(BM_StartUpWithoutCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
