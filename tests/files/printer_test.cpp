@@ -1,4 +1,5 @@
-// The real spooler client: judged by its exit status and bounded in time.
+// The real spooler client: judged by its exit status, bounded in time, and printing
+// through a private CUPS scheduler.
 #include "files/printer.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "files/listing.h"
 #include "files_station.h"
+#include "support/cups_scheduler.h"
 
 namespace tqr {
 namespace {
@@ -131,6 +135,95 @@ TEST(LpPrinter, ASpoolerThatNeverFinishesIsEndedAtTheBound) {
     EXPECT_TRUE(Ended(child)) << "what the spooler started must end with it";
     if (!Ended(child)) kill(child, SIGKILL);
   }
+}
+
+// A private scheduler with its default queue; the tests skip, saying why, where it
+// cannot run. lp in this process finds it through CUPS_SERVER.
+class CupsPrinting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!cups.Start(&why)) GTEST_SKIP() << why;
+    const char* old = std::getenv("CUPS_SERVER");
+    if (old) saved_server_ = old;
+    setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_server_)
+      setenv("CUPS_SERVER", saved_server_->c_str(), 1);
+    else
+      unsetenv("CUPS_SERVER");
+  }
+
+  // A listing with line numbers of both widths, a field on a zone edge and an empty line.
+  static ProgramTable Program() {
+    ProgramTable table;
+    for (int n = 1; n <= 11; ++n) table[n] = {"GO", "", "", "", ""};
+    table[1] = {"ACCL", "10", "", "slow start", ""};
+    table[10] = {"INPT", "12345678901234", "12", "when ready", ""};
+    return table;
+  }
+
+  testing::CupsScheduler cups;
+
+ private:
+  std::optional<std::string> saved_server_;
+};
+
+TEST_F(CupsPrinting, TheQueueReceivesTheListingByteForByte) {
+  const std::string text = ListingText(Program());
+  LpPrinter printer;
+  std::string error;
+  ASSERT_TRUE(printer.Print(text, &error)) << error << cups.Log();
+  const std::optional<std::string> job = cups.WaitForJob();
+  ASSERT_TRUE(job) << "no job arrived: " << cups.Log();
+  EXPECT_EQ(*job, text);
+}
+
+// Refused by the spooler: the station reports its printer failure, keeps the program and
+// goes back to main mode once a key is pressed; nothing is printed.
+TEST_F(CupsPrinting, ARefusedListingIsAPrinterFailureAndTheProgramStays) {
+  // A fresh scheduler on the same socket for each case.
+  for (const testing::SpoolerFailure& failure : testing::SpoolerFailures()) {
+    SCOPED_TRACE(failure.what);
+    ASSERT_TRUE(failure.make(cups)) << cups.Log();
+
+    ScriptedConsole console;
+    FakeClock clock;
+    testing::EmptySlot slot;
+    LpPrinter printer;
+    testing::TempDir dir;
+    Station st(console, clock, slot, printer, dir.path());
+    st.ProgramTable = Program();
+    console.Key(" ");
+    Next next = Next::Stay;
+    EXPECT_FALSE(testing::RunUntilIdle([&] { next = PrintListing(st); }));
+    EXPECT_EQ(next, Next::MainMode);
+    EXPECT_EQ(console.Bells(), 1);
+    EXPECT_TRUE(st.ProgramTable.rows == Program().rows);
+    EXPECT_FALSE(cups.WaitForJob(0)) << "nothing may be printed";
+    cups.Stop();
+    std::string why;
+    ASSERT_TRUE(cups.Start(&why)) << why;
+  }
+}
+
+// A stopped (disabled) queue still takes the job and holds it: the spooler has it, so the
+// station reports no failure, and it is printed once the queue is started again.
+TEST_F(CupsPrinting, AStoppedQueueHoldsTheListingUntilItIsStarted) {
+  ASSERT_EQ(cups.Run({"cupsdisable", cups.kQueue}), 0);
+  const std::string text = ListingText(Program());
+  LpPrinter printer;
+  std::string error;
+  ASSERT_TRUE(printer.Print(text, &error)) << error;
+  std::string queued;
+  EXPECT_EQ(cups.Run({"lpstat", "-o", cups.kQueue}, &queued), 0);
+  EXPECT_NE(queued.find(std::string(cups.kQueue) + "-1"), std::string::npos) << queued;
+  EXPECT_FALSE(cups.WaitForJob(0)) << "a stopped queue prints nothing";
+  ASSERT_EQ(cups.Run({"cupsenable", cups.kQueue}), 0);
+  const std::optional<std::string> job = cups.WaitForJob();
+  ASSERT_TRUE(job) << cups.Log();
+  EXPECT_EQ(*job, text);
 }
 
 }  // namespace
