@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "board/clock.h"
+
 namespace tqr {
 
 class Printer {
@@ -15,14 +17,25 @@ class Printer {
 
 // The system's print spooler: runs `lp` (or `program`, looked up on PATH unless it
 // holds a '/') without a shell and writes the text to its input; success is its exit
-// status 0 with all of the text taken.
+// status 0 with all of the text taken. A spooler that has not finished within the
+// bound (a scheduler that does not answer) is ended and counts as a printer failure.
 class LpPrinter final : public Printer {
  public:
+  static constexpr double kBoundSeconds = 30;
+
   explicit LpPrinter(std::string program = "lp") : program_(std::move(program)) {}
+  // `clock` measures the bound and gives the processor away while the spooler works.
+  LpPrinter(std::string program, Clock& clock, double bound_seconds = kBoundSeconds)
+      : program_(std::move(program)), clock_(clock), bound_(bound_seconds) {}
+  LpPrinter(const LpPrinter&) = delete;
+  LpPrinter& operator=(const LpPrinter&) = delete;
   bool Print(const std::string& text, std::string* error) override;
 
  private:
   std::string program_;
+  SteadyClock steady_;
+  Clock& clock_ = steady_;
+  double bound_ = kBoundSeconds;
 };
 
 }  // namespace tqr

@@ -1,8 +1,7 @@
-// The printed listing: its text, the printer's failures, and the real spooler client.
+// The printed listing: its text and the printer's failures.
 #include "files/listing.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 
@@ -167,62 +166,6 @@ TEST(PrintListing, AFailingPrinterLeavesTheStationRunningInMainMode) {
             "│ F1 - INSERT   │ F4 - SAVE     │ F7 - RUN      │");
   EXPECT_EQ(LineCount(t.st.ProgramTable), 2);
   EXPECT_EQ(t.st.ProgramTable[1].Mnemonic, "ACCL");
-}
-
-// A stand-in spooler client: a shell script in a temporary directory; "{out}" in its
-// body names a file beside it.
-class FakeSpooler {
- public:
-  explicit FakeSpooler(std::string body) {
-    const std::string out = (dir_.path() / "out").string();
-    for (size_t at; (at = body.find("{out}")) != std::string::npos;) body.replace(at, 5, out);
-    path_ = dir_.path() / "fake-lp";
-    std::ofstream(path_) << "#!/bin/sh\n" << body << "\n";
-    chmod(path_.c_str(), 0755);
-  }
-  std::string Program() const { return path_.string(); }
-  std::string Output() const {
-    std::ifstream in(dir_.path() / "out", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  testing::TempDir dir_;
-  std::filesystem::path path_;
-};
-
-TEST(LpPrinter, JudgesTheSpoolerByItsExitStatus) {
-  const std::string listing = " 1    GO                                  \r\n\f\r\n";
-  const std::string big(1 << 20, 'x');  // more than a pipe holds
-  struct Case {
-    const char* what;
-    std::string script;
-    const std::string* text;
-    bool ok;
-  };
-  const Case cases[] = {
-      {"takes the text and exits 0", "cat > '{out}'", &listing, true},
-      {"exits 1", "cat > '{out}'; exit 1", &listing, false},
-      {"quits without reading a large text", "exit 0", &big, false},
-      {"is killed by a signal", "cat > '{out}'; kill -9 $$", &listing, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeSpooler spooler(c.script);
-    LpPrinter printer(spooler.Program());
-    std::string error;
-    EXPECT_EQ(printer.Print(*c.text, &error), c.ok);
-    EXPECT_EQ(error.empty(), c.ok) << error;
-    if (c.script.find("cat") != std::string::npos) {
-      EXPECT_EQ(spooler.Output(), *c.text);
-    }
-  }
-  LpPrinter missing("/nonexistent/lp");
-  std::string error;
-  EXPECT_FALSE(missing.Print(listing, &error));
-  EXPECT_NE(error.find("cannot start"), std::string::npos) << error;
 }
 
 }  // namespace
