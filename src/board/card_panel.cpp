@@ -106,6 +106,7 @@ bool LampOn(uint8_t bits, int n, bool outputs) {
 }  // namespace
 
 void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
+  if (cells.size() < size_t{Screen::kRows} * kCardPanelWidth) return;
   PanelWriter out(cells);
   for (int row = 1; row <= Screen::kRows; ++row)
     out.Fill(row, 1, kCardPanelWidth, ' ', kWhite, kBlue);
@@ -149,17 +150,18 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
   // Each input with the key that switches it, three to a row.
   out.Rule(kInputsRule, glyph::kTeeRight, glyph::kTeeLeft, " INPUTS ");
   for (int n = 1; n <= 6; ++n) {
-    const int row = kFirstInputRow + (n - 1) / 3;
+    const int input_row = kFirstInputRow + (n - 1) / 3;
     const int col = label_col + (n - 1) % 3 * 10;
-    out.Text(row, col, std::to_string(n));
-    out.Lamp(row, col + 1, LampOn(view.inputs, n, false));
-    out.Text(row, col + 3, "S-F" + std::to_string(n));
+    out.Text(input_row, col, std::to_string(n));
+    out.Lamp(input_row, col + 1, LampOn(view.inputs, n, false));
+    out.Text(input_row, col + 3, "S-F" + std::to_string(n));
   }
   out.Text(kInputKeysRow, label_col, "S-Fn: SHIFT-Fn, OR ALT-n");
 
   out.Rule(kCommandsRule, glyph::kTeeRight, glyph::kTeeLeft, " LAST COMMANDS ");
   row = kFirstCommandRow;
   for (const CardCommandView& command : view.recent) {
+    if (row == kBoxBottom) break;
     out.Text(row, label_col, command.axis == 1 ? "A" : "B");
     out.Text(row, label_col + 3, command.text);
     ++row;

@@ -16,7 +16,8 @@ namespace tqr {
 inline constexpr int kCardPanelWidth = 36;        // columns
 inline constexpr double kCardPanelRefresh = 0.1;  // seconds between two draws at least
 
-// Writes the panel for `view` into `cells`: Screen::kRows rows of kCardPanelWidth.
+// Writes the panel for `view` into `cells`: Screen::kRows rows of kCardPanelWidth
+// (nothing into fewer cells).
 void DrawCardPanel(const CardView& view, std::span<Cell> cells);
 // The input (1-6) that `key` switches over: Shift-F1 to Shift-F6 or Alt-1 to Alt-6; else 0.
 int InputKeyNumber(std::string_view key);

@@ -16,7 +16,7 @@ class SidePanel {
   virtual ~SidePanel() = default;
   // Columns the panel takes; it is always Screen::kRows rows high.
   virtual int Width() const = 0;
-  // Whether Draw() would now give other cells than last time (and may be called yet).
+  // Whether the panel changed since the last Draw() and may be drawn again now.
   virtual bool Changed() = 0;
   // Writes the panel into `cells`, Screen::kRows rows of Width() cells, row by row.
   virtual void Draw(std::span<Cell> cells) = 0;
