@@ -2,7 +2,10 @@
 // A panel that a terminal front end may draw to the right of the station's 80 x 25
 // screen when the terminal is wide enough. The front end knows nothing of what the
 // panel shows; the panel keeps its own clock, and never draws more than ten times a
-// second.
+// second. A front end offers every key to TakeKey() before the station may read it;
+// whenever it shows the screen it asks Changed() and, if so, Draw()s and sends the
+// cells that differ; and it sleeps no longer than NextRefresh() while that is not
+// negative.
 
 #include <span>
 #include <string_view>
