@@ -57,6 +57,10 @@ BoardStatus SetPrescaler(BoardLink& link, float base, float axis, float divider)
   return SendCommand(link, base, axis, "F", divider, 1);
 }
 
+double CodeToRate(int code, int divider) {
+  return kBoardClock / ((kCodeOffset - kCodeStep * code) * divider);
+}
+
 SpeedCodes SpeedsToCodes(float base_hz, float max_hz) {
   // Intermediate results stay in double; only the whole results are kept.
   const double b = Limit(base_hz, 5, 20000);

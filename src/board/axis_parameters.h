@@ -33,6 +33,8 @@ struct SpeedCodes {
   int max_code;   // 240-255 within the limits
   int divider;    // 1-244 within the limits
 };
+// Steps per second the board runs at with a speed code and a divider (not 0).
+double CodeToRate(int code, int divider);
 // Clamps the speeds (base 5-20000 Hz, maximum 100-24444 Hz) and converts them.
 SpeedCodes SpeedsToCodes(float base_hz, float max_hz);
 // Sends the base code, the maximum code and the divider, in that order, each also

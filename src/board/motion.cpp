@@ -13,7 +13,7 @@ namespace {
 // The speed the board runs at for a code and a divider, in Hz; 0 for divider 0.
 float CodeToSpeed(int code, int divider) {
   if (divider == 0) return 0;
-  return static_cast<float>(11000000.0 / ((8100.0 - 30.0 * code) * divider));
+  return static_cast<float>(CodeToRate(code, divider));
 }
 
 // Polls without napping this many times before a wait counts as long.

@@ -1,9 +1,11 @@
 #include "board/simulated_board.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
+#include "board/axis_parameters.h"
 #include "board/port_map.h"
 
 namespace tqr {
@@ -117,8 +119,11 @@ double SimulatedBoard::StepRate(int axis) const {
 }
 
 double SimulatedBoard::Rate(const SimulatedAxis& axis) {
-  const int divider = axis.divider == 0 ? 1 : axis.divider;
-  return 11000000.0 / ((8100.0 - 30.0 * axis.max_code) * divider);
+  return Rate(axis.max_code, axis.divider);
+}
+
+double SimulatedBoard::Rate(int code, int divider) {
+  return CodeToRate(code, divider == 0 ? 1 : divider);
 }
 
 uint8_t SimulatedBoard::In(uint16_t port) {
@@ -313,7 +318,11 @@ void SimulatedBoard::Execute(AxisState& a) {
       break;
     case 'Z':
       Settle(a);
-      if (a.moving) a.end_position -= s.position;  // the move goes on from the new zero
+      if (a.moving) {  // the move goes on from the new zero
+        const long here = PositionAt(a, clock_.Now());
+        a.start_position -= here;
+        a.end_position -= here;
+      }
       s.position = 0;
       break;
     case 'Q':
@@ -352,6 +361,7 @@ void SimulatedBoard::Execute(AxisState& a) {
       entry += std::to_string(a.operands[i]);
     }
   }
+  Remember(a, entry);
   Append(s.commands, std::move(entry));
   a.operands_needed = a.operand_count = 0;
 }
@@ -370,15 +380,16 @@ void SimulatedBoard::StartMove(AxisState& a, long delta) {
 // "Q" ends a move where it has got to.
 void SimulatedBoard::StopMove(AxisState& a) {
   if (!a.moving) return;
-  const double now = clock_.Now();
-  if (now >= a.move_end) {
-    a.axis.position = a.end_position;
-  } else {
-    const long total = a.end_position - a.start_position;
-    const long done = static_cast<long>((now - a.move_start) * Rate(a.axis));
-    a.axis.position = a.start_position + (total < 0 ? -done : done);
-  }
+  a.axis.position = PositionAt(a, clock_.Now());
   a.moving = false;
+}
+
+long SimulatedBoard::PositionAt(const AxisState& a, double now) const {
+  if (now >= a.move_end) return a.end_position;
+  const long total = a.end_position - a.start_position;
+  const long done =
+      std::min(std::labs(total), static_cast<long>((now - a.move_start) * Rate(a.axis)));
+  return a.start_position + (total < 0 ? -done : done);
 }
 
 }  // namespace tqr

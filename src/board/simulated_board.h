@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/card_view.h"
 #include "board/clock.h"
 #include "board/port_io.h"
 #include "board/port_map.h"
@@ -62,6 +63,10 @@ class SimulatedBoard final : public PortIo {
 
   // Input 1-6 on or off.
   void SetInput(int input, bool on);
+  // Input 1-6 switched over.
+  void ToggleInput(int input);
+  // What the card shows now (a running move counts the steps it has run).
+  CardView View();
   // The byte last written to the output port.
   uint8_t Outputs() const { return outputs_; }
   void SetFitted(FittedAxes fitted);
@@ -112,6 +117,10 @@ class SimulatedBoard final : public PortIo {
   void StartMove(AxisState& a, long delta);
   void StopMove(AxisState& a);
   static double Rate(const SimulatedAxis& axis);
+  static double Rate(int code, int divider);
+  // Where a running move has got to at `now`, in steps.
+  long PositionAt(const AxisState& a, double now) const;
+  void Remember(const AxisState& a, const std::string& entry);
 
   Clock& clock_;
   uint16_t base_;
@@ -123,6 +132,8 @@ class SimulatedBoard final : public PortIo {
   int bytes_until_stuck_ = -1;  // -1: no fault planned
   bool stick_at_idle_ = false;
   uint8_t planned_status_ = 0;
+  std::vector<CardCommandView> recent_;  // both axes, oldest first
+  bool started_[2] = {};                 // "R" since the last program header "E"
 };
 
 }  // namespace tqr

@@ -31,6 +31,8 @@ inline constexpr char kHorizontal = char(196);
 inline constexpr char kVertical = char(179);
 inline constexpr char kTeeDown = char(194);
 inline constexpr char kTeeUp = char(193);
+inline constexpr char kTeeRight = char(195);  // a rule's left end
+inline constexpr char kTeeLeft = char(180);   // a rule's right end
 inline constexpr char kPlusMinus = char(241);
 }  // namespace glyph
 

@@ -60,22 +60,25 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A screen row as UTF-8, the way a terminal shows it.
+// One code page 437 character as UTF-8, the way a terminal shows it.
+inline void AppendUtf8(std::string& out, uint8_t ch) {
+  const char32_t cp = Cp437ToUnicode(ch);
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// A screen row as UTF-8.
 inline std::string Utf8Row(const Screen& screen, int row) {
   std::string out;
-  for (int col = 1; col <= Screen::kCols; ++col) {
-    const char32_t cp = Cp437ToUnicode(screen.At(row, col).ch);
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+  for (int col = 1; col <= Screen::kCols; ++col) AppendUtf8(out, screen.At(row, col).ch);
   return out;
 }
 

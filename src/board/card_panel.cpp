@@ -1,0 +1,204 @@
+#include "board/card_panel.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/keys.h"
+
+namespace tqr {
+namespace {
+
+// The box: one blank column of the station's blue, then the box, then its shadow.
+constexpr int kBoxLeft = 2;
+constexpr int kBoxRight = kCardPanelWidth - 2;
+constexpr int kBoxBottom = Screen::kRows - 1;
+constexpr int kInner = kBoxRight - kBoxLeft - 1;  // columns inside the frame
+constexpr int kValueWidth = 9;                    // one axis's column, right-aligned
+
+constexpr char kLampOn = char(254);   // a filled square
+constexpr char kLampOff = char(250);  // a small dot
+
+// Rows of the panel, counted from 1.
+constexpr int kAxisHeaderRow = 2;
+constexpr int kFirstAxisRow = 3;
+constexpr int kOutputsRule = 13;
+constexpr int kOutputsRow = 14;
+constexpr int kInputsRule = 15;
+constexpr int kFirstInputRow = 16;
+constexpr int kInputKeysRow = 18;
+constexpr int kCommandsRule = 19;
+constexpr int kFirstCommandRow = 20;
+
+class PanelWriter {
+ public:
+  explicit PanelWriter(std::span<Cell> cells) : cells_(cells) {}
+
+  void Fill(int row, int col, int count, char ch, uint8_t fg, uint8_t bg) {
+    for (int i = 0; i < count; ++i) Put(row, col + i, ch, fg, bg);
+  }
+  // Prints inside the box, cut at its right edge.
+  void Text(int row, int col, std::string_view text, uint8_t fg = kBlack) {
+    for (char ch : text) {
+      if (col >= kBoxRight) return;
+      Put(row, col++, ch, fg, kWhite);
+    }
+  }
+  // A rule across the box with a title in it: the top frame or a divider.
+  void Rule(int row, char left, char right, std::string_view title) {
+    Put(row, kBoxLeft, left, kBlack, kWhite);
+    Fill(row, kBoxLeft + 1, kInner, glyph::kHorizontal, kBlack, kWhite);
+    Put(row, kBoxRight, right, kBlack, kWhite);
+    if (!title.empty()) Text(row, kBoxLeft + 2, title);
+  }
+  void Lamp(int row, int col, bool on) {
+    Put(row, col, on ? kLampOn : kLampOff, on ? kRed : kBlack, kWhite);
+  }
+
+ private:
+  void Put(int row, int col, char ch, uint8_t fg, uint8_t bg) {
+    cells_[(row - 1) * kCardPanelWidth + (col - 1)] = Cell{static_cast<uint8_t>(ch), fg, bg};
+  }
+  std::span<Cell> cells_;
+};
+
+// `text` right-aligned in an axis column; a text too long for it shows as stars.
+std::string Column(const std::string& text) {
+  if (text.size() > kValueWidth) return std::string(kValueWidth, '*');
+  return std::string(kValueWidth - text.size(), ' ') + text;
+}
+
+std::string Whole(double value) {
+  return std::to_string(std::lround(value));
+}
+
+std::string StateText(const CardAxisView& axis) {
+  if (!axis.fitted) return "ABSENT";
+  if (!axis.moving) return "READY";
+  return "RUN " + std::to_string(axis.progress) + "%";
+}
+
+struct AxisRow {
+  const char* label;
+  std::string (*value)(const CardAxisView&);
+};
+
+const AxisRow kAxisRows[] = {
+    {"POSITION", [](const CardAxisView& a) { return std::to_string(a.position); }},
+    {"STATE", StateText},
+    {"DIRECTION", [](const CardAxisView& a) { return std::string(a.direction < 0 ? "-" : "+"); }},
+    {"BASE HZ", [](const CardAxisView& a) { return Whole(a.base_hz); }},
+    {"MAX HZ", [](const CardAxisView& a) { return Whole(a.max_hz); }},
+    {"ACCEL", [](const CardAxisView& a) { return std::to_string(a.acceleration); }},
+    {"DECEL", [](const CardAxisView& a) { return std::to_string(a.deceleration); }},
+    {"TO INDEX", [](const CardAxisView& a) { return std::to_string(a.steps_to_index); }},
+    {"PROGRAM",
+     [](const CardAxisView& a) {
+       return a.program_bytes == 0 ? std::string("NONE") : std::to_string(a.program_bytes) + " B";
+     }},
+    {"STARTED", [](const CardAxisView& a) { return std::string(a.started ? "YES" : "NO"); }},
+};
+
+// Lamp n lights for bit 6 - n (outputs) or bit n - 1 (inputs).
+bool LampOn(uint8_t bits, int n, bool outputs) {
+  return (bits >> (outputs ? 6 - n : n - 1)) & 1;
+}
+
+}  // namespace
+
+void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
+  if (cells.size() < size_t{Screen::kRows} * kCardPanelWidth) return;
+  PanelWriter out(cells);
+  for (int row = 1; row <= Screen::kRows; ++row)
+    out.Fill(row, 1, kCardPanelWidth, ' ', kWhite, kBlue);
+  for (int row = 1; row < kBoxBottom; ++row)
+    out.Fill(row, kBoxLeft, kInner + 2, ' ', kBlack, kWhite);
+  // Shadow: two columns on the right, one row below.
+  for (int row = 2; row <= kBoxBottom; ++row) out.Fill(row, kBoxRight + 1, 2, ' ', kBlack, kBlack);
+  out.Fill(kBoxBottom + 1, kBoxLeft + 2, kInner + 2, ' ', kBlack, kBlack);
+
+  out.Rule(1, glyph::kTopLeft, glyph::kTopRight, " SIMULATED CARD ");
+  for (int row = 2; row < kBoxBottom; ++row) {
+    out.Fill(row, kBoxLeft, 1, glyph::kVertical, kBlack, kWhite);
+    out.Fill(row, kBoxRight, 1, glyph::kVertical, kBlack, kWhite);
+  }
+  out.Rule(kBoxBottom, glyph::kBottomLeft, glyph::kBottomRight, "");
+
+  const int label_col = kBoxLeft + 2;
+  const int a_col = label_col + 10;
+  const int b_col = a_col + kValueWidth + 1;
+  out.Text(kAxisHeaderRow, a_col, Column("AXIS A"));
+  out.Text(kAxisHeaderRow, b_col, Column("AXIS B"));
+  int row = kFirstAxisRow;
+  for (const AxisRow& line : kAxisRows) {
+    out.Text(row, label_col, line.label);
+    const int cols[2] = {a_col, b_col};
+    for (int i = 0; i < 2; ++i) {
+      const CardAxisView& axis = view.axes[i];
+      const bool shown = axis.fitted || line.value == StateText;
+      out.Text(row, cols[i], Column(shown ? line.value(axis) : ""),
+               axis.moving && line.value == StateText ? kRed : kBlack);
+    }
+    ++row;
+  }
+
+  out.Rule(kOutputsRule, glyph::kTeeRight, glyph::kTeeLeft, " OUTPUTS ");
+  for (int n = 1; n <= 6; ++n) {
+    const int col = label_col + (n - 1) * 5;
+    out.Text(kOutputsRow, col, std::to_string(n));
+    out.Lamp(kOutputsRow, col + 1, LampOn(view.outputs, n, true));
+  }
+  // Each input with the key that switches it, three to a row.
+  out.Rule(kInputsRule, glyph::kTeeRight, glyph::kTeeLeft, " INPUTS ");
+  for (int n = 1; n <= 6; ++n) {
+    const int input_row = kFirstInputRow + (n - 1) / 3;
+    const int col = label_col + (n - 1) % 3 * 10;
+    out.Text(input_row, col, std::to_string(n));
+    out.Lamp(input_row, col + 1, LampOn(view.inputs, n, false));
+    out.Text(input_row, col + 3, "S-F" + std::to_string(n));
+  }
+  out.Text(kInputKeysRow, label_col, "S-Fn: SHIFT-Fn, OR ALT-n");
+
+  out.Rule(kCommandsRule, glyph::kTeeRight, glyph::kTeeLeft, " LAST COMMANDS ");
+  row = kFirstCommandRow;
+  for (const CardCommandView& command : view.recent) {
+    if (row == kBoxBottom) break;
+    out.Text(row, label_col, command.axis == 1 ? "A" : "B");
+    out.Text(row, label_col + 3, command.text);
+    ++row;
+  }
+}
+
+int InputKeyNumber(std::string_view key) {
+  for (int n = 1; n <= 6; ++n)
+    if (key == key::ShiftF(n) || key == key::AltDigit(n)) return n;
+  return 0;
+}
+
+bool CardPanel::Changed() {
+  if (TooSoon(clock_.Now())) return false;
+  return !drawn_ || !(board_.View() == shown_);
+}
+
+void CardPanel::Draw(std::span<Cell> cells) {
+  shown_ = board_.View();
+  DrawCardPanel(shown_, cells);
+  drawn_ = true;
+  drawn_at_ = clock_.Now();
+}
+
+double CardPanel::NextRefresh() {
+  if (!drawn_) return 0;
+  const CardView view = board_.View();
+  if (!view.axes[0].moving && !view.axes[1].moving && view == shown_) return -1;
+  const double wait = drawn_at_ + kCardPanelRefresh - clock_.Now();
+  return wait > 0 ? wait : 0;
+}
+
+bool CardPanel::TakeKey(std::string_view key) {
+  const int input = InputKeyNumber(key);
+  if (input == 0) return false;
+  board_.ToggleInput(input);
+  return true;
+}
+
+}  // namespace tqr

@@ -1,0 +1,46 @@
+#pragma once
+// The simulated card's panel beside the station: the card's axes, its output lamps,
+// its inputs with the keys that switch them, and the latest commands it took.
+
+#include <span>
+#include <string_view>
+
+#include "board/card_view.h"
+#include "board/clock.h"
+#include "board/simulated_board.h"
+#include "console/screen.h"
+#include "console/side_panel.h"
+
+namespace tqr {
+
+inline constexpr int kCardPanelWidth = 36;        // columns
+inline constexpr double kCardPanelRefresh = 0.1;  // seconds between two draws at least
+
+// Writes the panel for `view` into `cells`: Screen::kRows rows of kCardPanelWidth
+// (nothing into fewer cells).
+void DrawCardPanel(const CardView& view, std::span<Cell> cells);
+// The input (1-6) that `key` switches over: Shift-F1 to Shift-F6 or Alt-1 to Alt-6; else 0.
+int InputKeyNumber(std::string_view key);
+
+class CardPanel final : public SidePanel {
+ public:
+  CardPanel(SimulatedBoard& board, Clock& clock) : board_(board), clock_(clock) {}
+
+  int Width() const override { return kCardPanelWidth; }
+  bool Changed() override;
+  void Draw(std::span<Cell> cells) override;
+  double NextRefresh() override;
+  bool TakeKey(std::string_view key) override;
+
+ private:
+  // The slack keeps rounding of the clock from putting a due draw off.
+  bool TooSoon(double now) const { return drawn_ && now - drawn_at_ < kCardPanelRefresh - 1e-6; }
+
+  SimulatedBoard& board_;
+  Clock& clock_;
+  CardView shown_;  // what the last Draw() showed
+  bool drawn_ = false;
+  double drawn_at_ = 0;
+};
+
+}  // namespace tqr

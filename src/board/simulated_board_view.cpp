@@ -1,0 +1,55 @@
+// The simulated card as its panel sees it: a snapshot of its state, the inputs the
+// operator switches and the latest commands of both axes.
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "board/simulated_board.h"
+
+namespace tqr {
+void SimulatedBoard::ToggleInput(int input) {
+  if (input < 1 || input > 6) return;
+  SetInput(input, (inputs_on_ & (1u << (input - 1))) == 0);
+}
+
+void SimulatedBoard::Remember(const AxisState& a, const std::string& entry) {
+  const int axis = &a == &axes_[0] ? 1 : 2;
+  if (entry.rfind("E ", 0) == 0) started_[axis - 1] = false;
+  if (entry.rfind("R ", 0) == 0) started_[axis - 1] = true;
+  if (recent_.size() >= CardView::kRecentCommands) recent_.erase(recent_.begin());
+  recent_.push_back({axis, entry});
+}
+
+CardView SimulatedBoard::View() {
+  CardView view;
+  const double now = clock_.Now();
+  for (int i = 0; i < 2; ++i) {
+    AxisState& a = axes_[i];
+    Settle(a);
+    const SimulatedAxis& s = a.axis;
+    CardAxisView& v = view.axes[i];
+    v.fitted = a.fitted;
+    v.moving = a.moving;
+    v.position = a.moving ? PositionAt(a, now) : s.position;
+    if (a.moving) {
+      const long total = std::labs(a.end_position - a.start_position);
+      const long done = std::labs(v.position - a.start_position);
+      v.progress = static_cast<int>(std::min(99L, done * 100 / total));
+    }
+    v.direction = s.direction;
+    v.base_hz = Rate(s.base_code, s.divider);
+    v.max_hz = Rate(s.max_code, s.divider);
+    v.acceleration = s.acceleration;
+    v.deceleration = s.deceleration;
+    v.steps_to_index = s.steps_to_index;
+    v.program_bytes = s.program.size();
+    v.started = started_[i];
+  }
+  view.outputs = outputs_;
+  view.inputs = inputs_on_;
+  view.recent = recent_;
+  return view;
+}
+
+}  // namespace tqr

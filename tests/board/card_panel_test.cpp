@@ -1,0 +1,338 @@
+#include "board/card_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/clock.h"
+#include "board/motion.h"
+#include "board/simulated_board.h"
+#include "console/keys.h"
+#include "support/test_station.h"
+
+namespace tqr {
+namespace {
+
+using testing::AppendUtf8;
+
+// A simulated card whose time moves only when the test moves it.
+struct Card {
+  explicit Card(FittedAxes fitted = FittedAxes::kBoth) : sim(clock, 0x300, fitted) {}
+
+  // Bytes strobed straight into the ports: the card takes them even while it moves.
+  void Send(int axis, const std::vector<uint8_t>& bytes) {
+    for (uint8_t byte : bytes) {
+      sim.Out(0x301, 6);
+      sim.Out(axis == 1 ? 0x303 : 0x305, byte);
+      sim.Out(0x301, axis == 1 ? 4 : 2);
+      sim.Out(0x301, 7);
+    }
+  }
+  // Time for `steps` steps of axis A at its speed (and a hair more, against rounding).
+  void Run(double steps) { clock.Advance(steps / sim.StepRate(1) + 1e-7); }
+
+  FakeClock clock{0};
+  SimulatedBoard sim;
+  BoardLink link{sim, clock};
+};
+
+// 996 Hz base, 5093 Hz maximum.
+const std::vector<uint8_t> kSpeeds = {'B', 178, 'M', 252, 'F', 4};
+// 12222 Hz, so moves are quick.
+const std::vector<uint8_t> kFast = {'M', 240, 'F', 1};
+
+using Grid = std::vector<Cell>;
+
+Grid Draw(const CardView& view) {
+  Grid cells(Screen::kRows * kCardPanelWidth);
+  DrawCardPanel(view, cells);
+  return cells;
+}
+
+std::string RowText(const Grid& cells, int row) {
+  std::string out;
+  for (int col = 1; col <= kCardPanelWidth; ++col)
+    AppendUtf8(out, cells[(row - 1) * kCardPanelWidth + col - 1].ch);
+  return out;
+}
+
+const Cell& At(const Grid& cells, int row, int col) {
+  return cells[(row - 1) * kCardPanelWidth + col - 1];
+}
+
+TEST(CardPanelText, ShowsTheCardsOwnState) {
+  struct Case {
+    const char* name;
+    FittedAxes fitted;
+    std::function<void(Card&)> setup;
+    std::vector<std::pair<int, std::string>> rows;
+  };
+  const Case cases[] = {
+      {"a fresh card",
+       FittedAxes::kBoth,
+       [](Card&) {},
+       {{1, " ┌─ SIMULATED CARD ──────────────┐  "},
+        {2, " │              AXIS A    AXIS B │  "},
+        {3, " │ POSITION          0         0 │  "},
+        {4, " │ STATE         READY     READY │  "},
+        {5, " │ DIRECTION         +         + │  "},
+        {6, " │ BASE HZ        1358      1358 │  "},
+        {12, " │ STARTED          NO        NO │  "},
+        {14, " │ 1·   2·   3·   4·   5·   6·   │  "},
+        {16, " │ 1· S-F1   2· S-F2   3· S-F3   │  "},
+        {17, " │ 4· S-F4   5· S-F5   6· S-F6   │  "},
+        {18, " │ S-Fn: SHIFT-Fn, OR ALT-n      │  "},
+        {20, " │                               │  "},
+        {24, " └───────────────────────────────┘  "},
+        {25, "                                    "}}},
+      {"axis A moving, a quarter of the way",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(1, kSpeeds);
+         c.Send(1, {'A', 20, 'D', 30, 'N', 144, 1, '-', 'G'});
+         c.Run(100);
+       },
+       {{3, " │ POSITION       -100         0 │  "},
+        {4, " │ STATE       RUN 25%     READY │  "},
+        {5, " │ DIRECTION         -         + │  "},
+        {6, " │ BASE HZ         996      1358 │  "},
+        {7, " │ MAX HZ         5093      1358 │  "},
+        {8, " │ ACCEL            20         0 │  "},
+        {9, " │ DECEL            30         0 │  "},
+        {10, " │ TO INDEX        400         0 │  "},
+        {20, " │ A  D 30                       │  "},
+        {21, " │ A  N 400                      │  "},
+        {22, " │ A  -                          │  "},
+        {23, " │ A  G                          │  "}}},
+      {"the move over",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(1, kSpeeds);
+         c.Send(1, {'N', 144, 1, 'G'});
+         c.Run(400);
+       },
+       {{3, " │ POSITION        400         0 │  "}, {4, " │ STATE         READY     READY │  "}}},
+      {"outputs 1 and 6 latched",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         WriteOutputs(c.link, 768, {1, 0, 0, 0, 0, 1});
+       },
+       {{14, " │ 1■   2·   3·   4·   5·   6■   │  "}}},
+      {"inputs 2 and 5 on",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.sim.SetInput(2, true);
+         c.sim.ToggleInput(5);
+       },
+       {{14, " │ 1·   2·   3·   4·   5·   6·   │  "},
+        {16, " │ 1· S-F1   2■ S-F2   3· S-F3   │  "},
+        {17, " │ 4· S-F4   5■ S-F5   6· S-F6   │  "}}},
+      {"no axis B",
+       FittedAxes::kA,
+       [](Card& c) {
+         c.Send(2, {'N', 144, 1});
+       },
+       {{3, " │ POSITION          0           │  "},
+        {4, " │ STATE         READY    ABSENT │  "},
+        {5, " │ DIRECTION         +           │  "},
+        {10, " │ TO INDEX          0           │  "},
+        {20, " │                               │  "}}},
+      {"a program held on axis B, started",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(2, {'E', 0, 5, 'A', 10, 'G', 'L', 0, ',', 0});
+         c.clock.Advance(0.1);
+         c.Send(2, {'R', 0});
+       },
+       {{11, " │ PROGRAM        NONE       7 B │  "},
+        {12, " │ STARTED          NO       YES │  "},
+        {20, " │ B  E 0 5                      │  "},
+        {21, " │ B  R 0                        │  "}}},
+      {"a new download is not started yet",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(1, {'E', 0, 2, 'A', 10});
+         c.clock.Advance(0.1);
+         c.Send(1, {'R', 0});
+         c.clock.Advance(0.1);
+         c.Send(1, {'E', 0, 1, 'G'});
+         c.clock.Advance(0.1);
+       },
+       {{11, " │ PROGRAM         1 B      NONE │  "},
+        {12, " │ STARTED          NO        NO │  "}}},
+      {"only the latest four commands, of both axes in order",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(1, {'A', 1, 'D', 2});
+         c.Send(2, {'V', 'N'});
+         c.Send(1, {'Z'});
+         c.Send(2, {'P', 0x10, 0x27});
+       },
+       {{20, " │ A  D 2                        │  "},
+        {21, " │ B  VN                         │  "},
+        {22, " │ A  Z                          │  "},
+        {23, " │ B  P 10000                    │  "}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Card card(c.fitted);
+    c.setup(card);
+    const Grid cells = Draw(card.sim.View());
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(cells, row), text) << "row " << row;
+  }
+}
+
+TEST(CardPanelText, LampsLightRedAndTheBoxSitsOnTheStationsBlue) {
+  Card card;
+  WriteOutputs(card.link, 768, {0, 1, 0, 0, 0, 0});
+  card.sim.SetInput(3, true);
+  const Grid cells = Draw(card.sim.View());
+  EXPECT_EQ(At(cells, 14, 5), (Cell{250, kBlack, kWhite})) << "output 1 off";
+  EXPECT_EQ(At(cells, 14, 10), (Cell{254, kRed, kWhite})) << "output 2 on";
+  EXPECT_EQ(At(cells, 16, 25), (Cell{254, kRed, kWhite})) << "input 3 on";
+  EXPECT_EQ(At(cells, 3, 1), (Cell{' ', kWhite, kBlue})) << "the gap beside the station";
+  EXPECT_EQ(At(cells, 3, 35), (Cell{' ', kBlack, kBlack})) << "shadow";
+  EXPECT_EQ(At(cells, 25, 4), (Cell{' ', kBlack, kBlack})) << "shadow";
+}
+
+// Position as moves run, at the simulated timing; a step waits for `run` steps of time.
+TEST(CardPosition, CountsTheStepsMovesRan) {
+  struct Step {
+    std::vector<uint8_t> bytes;
+    double run = 0;  // steps of time after the bytes
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    long position;       // the card's, once every move is over
+    long live_position;  // the panel's, right after the last step
+    bool moving;
+  };
+  const Case cases[] = {
+      {"G plus", {{{'N', 100, 0, '+', 'G'}, 100}}, 100, 100, false},
+      {"G minus", {{{'N', 100, 0, '-', 'G'}, 100}}, -100, -100, false},
+      {"G plus twice, then minus",
+       {{{'N', 100, 0, 'G'}, 100}, {{'G'}, 100}, {{'N', 50, 0, '-', 'G'}, 50}},
+       150,
+       150,
+       false},
+      {"to a position", {{{'N', 100, 0, 'G'}, 100}, {{'P', 30, 0, 'G'}, 70}}, 30, 30, false},
+      {"zero, then G", {{{'N', 100, 0, 'G'}, 100}, {{'Z', 'G'}, 100}}, 100, 100, false},
+      {"home from 150", {{{'N', 150, 0, 'G'}, 150}, {{'H', 0}, 100}}, 0, 50, true},
+      {"half way through a move", {{{'N', 144, 1, 'G'}, 100}}, 400, 100, true},
+      {"cut short by Q", {{{'N', 0xE8, 0x03, 'G'}, 250}, {{'Q'}, 0}}, 250, 250, false},
+      {"cut short by Q in minus",
+       {{{'N', 0xE8, 0x03, '-', 'G'}, 250}, {{'Q'}, 0}},
+       -250,
+       -250,
+       false},
+      {"Q after the end changes nothing", {{{'N', 100, 0, 'G'}, 300}, {{'Q'}, 0}}, 100, 100, false},
+      {"zero during a move counts on from there",
+       {{{'N', 100, 0, 'G'}, 100}, {{'N', 0xE8, 0x03, 'G'}, 350}, {{'Z'}, 100}, {{'Q'}, 0}},
+       100,
+       100,
+       false},
+      {"zero during a move that then ends",
+       {{{'N', 100, 0, 'G'}, 100}, {{'N', 0xE8, 0x03, 'G'}, 350}, {{'Z'}, 0}},
+       650,
+       0,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Card card;
+    card.Send(1, kFast);
+    for (const Step& step : c.steps) {
+      card.Send(1, step.bytes);
+      card.Run(step.run);
+    }
+    const CardAxisView live = card.sim.View().axes[0];
+    EXPECT_EQ(live.position, c.live_position);
+    EXPECT_EQ(live.moving, c.moving);
+    card.Run(2000);
+    EXPECT_FALSE(card.sim.Moving(1));
+    EXPECT_EQ(card.sim.Axis(1).position, c.position);
+    EXPECT_EQ(card.sim.View().axes[0].position, c.position);
+  }
+}
+
+TEST(CardPanelKeys, ShiftAndAltKeysSwitchTheInputsTheStationReads) {
+  Card card;
+  CardPanel panel(card.sim, card.clock);
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(panel.TakeKey(key::ShiftF(n)));
+    EXPECT_EQ(ReadInput(card.link, 768, n), 1);
+    EXPECT_TRUE(panel.TakeKey(key::AltDigit(n)));
+    EXPECT_EQ(ReadInput(card.link, 768, n), 0);
+  }
+  EXPECT_TRUE(panel.TakeKey(key::ShiftF(4)));
+  EXPECT_EQ(ReadInputs(card.link, 768), 8);
+  // Keys the station reads, and others, pass by untouched.
+  for (const std::string& other : {key::F(1), key::F(10), std::string("1"), key::kEscape,
+                                   key::ShiftF(7), key::AltDigit(7), key::kUp, std::string()}) {
+    EXPECT_FALSE(panel.TakeKey(other));
+  }
+  EXPECT_EQ(ReadInputs(card.link, 768), 8);
+}
+
+TEST(CardPanelRefresh, IdlePanelAsksForNothingAndChangesShowWithinATenth) {
+  Card card;
+  CardPanel panel(card.sim, card.clock);
+  Grid cells(Screen::kRows * kCardPanelWidth);
+  EXPECT_TRUE(panel.Changed()) << "never drawn";
+  EXPECT_EQ(panel.NextRefresh(), 0);
+  panel.Draw(cells);
+  EXPECT_EQ(RowText(cells, 16), " │ 1· S-F1   2· S-F2   3· S-F3   │  ");
+  card.clock.Advance(60);
+  EXPECT_FALSE(panel.Changed());
+  EXPECT_LT(panel.NextRefresh(), 0) << "an idle card needs no refresh";
+
+  panel.TakeKey(key::ShiftF(2));
+  EXPECT_TRUE(panel.Changed());
+  panel.Draw(cells);
+  EXPECT_EQ(RowText(cells, 16), " │ 1· S-F1   2■ S-F2   3· S-F3   │  ");
+  panel.TakeKey(key::ShiftF(2));
+  EXPECT_FALSE(panel.Changed()) << "drawn just now";
+  EXPECT_NEAR(panel.NextRefresh(), kCardPanelRefresh, 1e-6);
+  card.clock.Advance(kCardPanelRefresh);
+  EXPECT_TRUE(panel.Changed());
+  panel.Draw(cells);
+  EXPECT_EQ(RowText(cells, 16), " │ 1· S-F1   2· S-F2   3· S-F3   │  ");
+  EXPECT_LT(panel.NextRefresh(), 0);
+}
+
+// A front end that looks every 20 ms, drawing when told, through a one-second move.
+TEST(CardPanelRefresh, MoveRefreshesAtMostTenTimesASecondAndThenRests) {
+  Card card;
+  CardPanel panel(card.sim, card.clock);
+  Grid cells(Screen::kRows * kCardPanelWidth);
+  panel.Draw(cells);
+  card.Send(1, kFast);
+  card.Send(1, {'N', 0xBE, 0x2F, 'G'});  // 12222 steps: one second
+  int draws = 0;
+  std::vector<std::string> states;
+  for (int tick = 0; tick < 50; ++tick) {
+    card.clock.Advance(0.02);
+    EXPECT_GE(panel.NextRefresh(), 0) << "at " << tick;
+    if (!panel.Changed()) continue;
+    panel.Draw(cells);
+    ++draws;
+    states.push_back(RowText(cells, 4));
+  }
+  EXPECT_GE(draws, 8);
+  EXPECT_LE(draws, 11);
+  EXPECT_EQ(states.front(), " │ STATE        RUN 9%     READY │  ");
+  card.clock.Advance(0.2);
+  if (panel.Changed()) panel.Draw(cells);  // unless the loop drew the end already
+  EXPECT_EQ(RowText(cells, 3), " │ POSITION      12222         0 │  ");
+  EXPECT_EQ(RowText(cells, 4), " │ STATE         READY     READY │  ");
+  EXPECT_LT(panel.NextRefresh(), 0);
+  EXPECT_FALSE(panel.Changed());
+}
+
+}  // namespace
+}  // namespace tqr
