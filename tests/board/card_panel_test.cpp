@@ -147,7 +147,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
          c.clock.Advance(0.1);
          c.Send(2, {'R', 0});
        },
-       {{11, " │ PROGRAM        NONE       7 B │  "},
+       {{11, " │ PROGRAM        NONE       6 B │  "},
         {12, " │ STARTED          NO       YES │  "},
         {20, " │ B  E 0 5                      │  "},
         {21, " │ B  R 0                        │  "}}},
