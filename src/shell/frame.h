@@ -7,6 +7,14 @@
 
 namespace tqr {
 
+// One edge or inner row of a box at `row`, `col`: left glyph, `inner` fill glyphs,
+// right glyph.
+void BoxRow(Screen& s, int row, int col, char left, char fill, int inner, char right);
+// `count` shadow cells (blanks in black on black) at the cursor.
+void Shadow(Screen& s, int count);
+// One glyph at `row`, `col` in the selected colours (tees over a box's edge).
+void Glyph(Screen& s, int row, int col, char ch);
+
 // The whole screen: blue background, title, program list, main-mode keys, editor menu.
 void RedrawScreen(Station& st);
 // Function-key box at rows 19 to 24 with the main-mode or the option-menu labels.

@@ -10,6 +10,7 @@
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "shell/frame.h"
+#include "terminal/terminal.h"
 
 namespace tqr {
 namespace {
@@ -68,6 +69,7 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
 // F1 terminal, F2 single step, F3 clear, F5 download and F7 run on the card are
 // served by the execution and terminal parts of the station as they arrive.
 const auto kOptionMenuKeys = std::to_array<KeyAction>({
+    {key::F(1), RunTerminal},
     {key::F(4), PrintListing},
     {key::F(6), ToMainMode},
     {key::F(9), Quitting},
