@@ -39,7 +39,7 @@ struct Line {
 // answer starts it over from there.
 struct TerminalCommand {
   std::string_view keys;
-  std::array<Line, 2> lines = {};  // the title and the question, as the command shows them
+  std::array<Line, 3> lines = {};  // title, question and the like, as the command shows them
   Ask ask = Ask::kNone;
   int ask_row = 0;  // where "? " goes; 0: right behind the text printed last
   int ask_col = 0;
@@ -252,7 +252,8 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .for_card = SelectAxes},
     {.keys = "Ii", .lines = {{{18, "THE INPUTS READ: (0-OFF, 1-ON) "}}}, .for_card = ShowInputs},
     {.keys = "Oo",
-     .lines = {{{18, "ENTER 6 CHARACTERS (XX1X01)"}, {19, "0-OFF, 1-ON, X-NO CHANGE"}}},
+     .lines =
+         {{{18, "ENTER 6 CHARACTERS (XX1X01)"}, {19, "0-OFF, 1-ON, X-NO CHANGE"}, {20, "OUTPUT"}}},
      .ask = kText,
      .ask_row = 20,
      .ask_col = 10,

@@ -1,10 +1,8 @@
 // The first screen the operator sees, compared with its golden picture and by colour.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "shell/main_loops.h"
+#include "support/golden.h"
 #include "support/test_station.h"
 
 namespace tqr {
@@ -12,13 +10,6 @@ namespace {
 
 using testing::TestStation;
 using testing::Utf8Screen;
-
-std::string Golden(const std::string& name) {
-  std::ifstream in(std::string(TQR_SOURCE_DIR) + "/tests/shell/golden/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class StartupScreen : public ::testing::Test {
  protected:
@@ -28,7 +19,7 @@ class StartupScreen : public ::testing::Test {
 };
 
 TEST_F(StartupScreen, MatchesGoldenText) {
-  EXPECT_EQ(Utf8Screen(t.console), Golden("startup.txt"));
+  EXPECT_EQ(Utf8Screen(t.console), testing::Golden("shell", "startup.txt"));
 }
 
 TEST(StartUpState, SetsEveryValueToItsStartValue) {
