@@ -159,6 +159,13 @@ void DrawEditorMenuRow(Screen& s, char key, std::string_view text, int& row) {
   s.Locate(row, 55);
   s.Color(kBlack, kWhite);
   s.Print(std::string_view(&glyph::kVertical, 1));
+  DrawMenuEntry(s, key, text);
+  Shadow(s, 2);
+  ++row;
+}
+
+void DrawMenuEntry(Screen& s, char key, std::string_view text) {
+  s.Color(kBlack, kWhite);
   s.Print(" ");
   s.Color(kBrightWhite, kWhite);
   s.Print(std::string_view(&key, 1));
@@ -166,8 +173,6 @@ void DrawEditorMenuRow(Screen& s, char key, std::string_view text, int& row) {
   s.Print(text);
   s.Color(kBlack, kWhite);
   s.Print(std::string_view(&glyph::kVertical, 1));
-  Shadow(s, 2);
-  ++row;
 }
 
 }  // namespace tqr

@@ -26,5 +26,8 @@ void DrawDialogBox(Screen& screen);
 void DrawEditorMenu(Screen& screen);
 // One row of the editor menu at `row`, which then moves down by one.
 void DrawEditorMenuRow(Screen& screen, char key, std::string_view text, int& row);
+// At the cursor: a blank, the key in bright white, its text in red and a box line, all
+// on white.
+void DrawMenuEntry(Screen& screen, char key, std::string_view text);
 
 }  // namespace tqr

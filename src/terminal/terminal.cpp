@@ -92,38 +92,23 @@ float& Position(Station& st, int axis) {
   return st.TerminalPosition[axis - 1];
 }
 
-void Acceleration(Station& st, int axis, const Answer& answer) {
+using SendValue = BoardStatus (*)(BoardLink&, float base, float axis, float value);
+
+// Stores the answer in one setting of the axis and sends that setting.
+template <float AxisSettings::*Field, SendValue Send>
+void StoreAndSend(Station& st, int axis, const Answer& answer) {
   BoardLink link = st.Board();
-  st.Axis(axis).Acceleration = answer.value;
-  SetAcceleration(link, st.BaseAddress, axis, st.Axis(axis).Acceleration);
+  st.Axis(axis).*Field = answer.value;
+  Send(link, st.BaseAddress, axis, st.Axis(axis).*Field);
 }
 
-void Deceleration(Station& st, int axis, const Answer& answer) {
+// Stores one speed; both go to the card together.
+template <float AxisSettings::*Field>
+void StoreSpeed(Station& st, int axis, const Answer& answer) {
   BoardLink link = st.Board();
-  st.Axis(axis).Deceleration = answer.value;
-  SetDeceleration(link, st.BaseAddress, axis, st.Axis(axis).Deceleration);
-}
-
-void SendSpeeds(Station& st, int axis) {
-  BoardLink link = st.Board();
-  const AxisSettings& a = st.Axis(axis);
+  AxisSettings& a = st.Axis(axis);
+  a.*Field = answer.value;
   SetSpeeds(link, st.BaseAddress, axis, a.BaseSpeed, a.MaxSpeed);
-}
-
-void BaseSpeed(Station& st, int axis, const Answer& answer) {
-  st.Axis(axis).BaseSpeed = answer.value;
-  SendSpeeds(st, axis);
-}
-
-void MaxSpeed(Station& st, int axis, const Answer& answer) {
-  st.Axis(axis).MaxSpeed = answer.value;
-  SendSpeeds(st, axis);
-}
-
-void IndexNumber(Station& st, int axis, const Answer& answer) {
-  BoardLink link = st.Board();
-  st.Axis(axis).IndexCount = answer.value;
-  SetIndexCount(link, st.BaseAddress, axis, st.Axis(axis).IndexCount);
 }
 
 void Homing(Station& st, int axis, const Answer& answer) {
@@ -208,27 +193,27 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .lines = {{{18, "ACCELERATION  1-SLOW  127-FAST"}, {19, "ENTER A VALUE (1-127): "}}},
      .ask = kNumber,
      .check = UpTo<127, true>,
-     .for_axis = Acceleration},
+     .for_axis = StoreAndSend<&AxisSettings::Acceleration, SetAcceleration>},
     {.keys = "Dd",
      .lines = {{{18, "DECELERATION  1-SLOW  127-FAST"}, {19, "ENTER A VALUE (1-127): "}}},
      .ask = kNumber,
      .check = UpTo<127, true>,
-     .for_axis = Deceleration},
+     .for_axis = StoreAndSend<&AxisSettings::Deceleration, SetDeceleration>},
     {.keys = "Bb",
      .lines = {{{18, "BASE SPEED"}, {19, "ENTER THE BASE SPEED: "}}},
      .ask = kNumber,
      .check = UpTo<65535, true>,
-     .for_axis = BaseSpeed},
+     .for_axis = StoreSpeed<&AxisSettings::BaseSpeed>},
     {.keys = "Mm",
      .lines = {{{18, "MAX SPEED"}, {19, "ENTER THE MAX SPEED: "}}},
      .ask = kNumber,
      .check = UpTo<20000, true>,
-     .for_axis = MaxSpeed},
+     .for_axis = StoreSpeed<&AxisSettings::MaxSpeed>},
     {.keys = "Nn",
      .lines = {{{18, "NUMBER TO INDEX"}, {19, "ENTER THE INDEX #: "}}},
      .ask = kNumber,
      .check = UpTo<65535, false>,
-     .for_axis = IndexNumber},
+     .for_axis = StoreAndSend<&AxisSettings::IndexCount, SetIndexCount>},
     {.keys = "Hh",
      .lines = {{{18, "HOME"}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
      .ask = kText,
@@ -313,18 +298,6 @@ void RunCommand(Station& st, const TerminalCommand& command) {
   }
 }
 
-// One entry of the command menu: the key in bright white, its label in red.
-void MenuEntry(Screen& s, char key, std::string_view label) {
-  s.Color(kBlack, kWhite);
-  s.Print(" ");
-  s.Color(kBrightWhite, kWhite);
-  s.Print(std::string_view(&key, 1));
-  s.Color(kRed, kWhite);
-  s.Print(label);
-  s.Color(kBlack, kWhite);
-  s.Print(std::string_view(&glyph::kVertical, 1));
-}
-
 struct MenuRow {
   char first_key;
   std::string_view first;
@@ -385,8 +358,8 @@ void DrawTerminalMenu(Screen& s) {
     s.Color(kBlack, kWhite);
     s.Locate(row++, kLeft);
     s.Print(std::string_view(&kVertical, 1));
-    MenuEntry(s, item.first_key, item.first);
-    MenuEntry(s, item.second_key, item.second);
+    DrawMenuEntry(s, item.first_key, item.first);
+    DrawMenuEntry(s, item.second_key, item.second);
     Shadow(s, 2);
   }
   s.Color(kBlack, kWhite);

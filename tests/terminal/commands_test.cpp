@@ -458,5 +458,28 @@ TEST(TerminalCycle, TheCursorWaitsBehindThePrompt) {
   EXPECT_TRUE(ts.t.console.CursorVisible());
 }
 
+// A card that does not answer: every command still ends, and the box shows the values
+// the operator set.
+TEST(TerminalCommands, WithoutACardTheValuesAreStillStoredAndShown) {
+  testing::EmptySlot slot;
+  testing::TestStation t(&slot);
+  t.st.AxisB.Enabled = 1;
+  t.console.Type("A").Line("50").Type("B").Line("400").Type("M").Line("9000");
+  t.console.Type("N").Line("12").Type("-").Type("G").Type("P").Line("100");
+  t.console.Type("H").Line("1").Type("I").Key(key::kEnter).Type("O").Line("1XXXX1");
+  t.RunUntilIdle([&] { RunTerminal(t.st); });
+  EXPECT_EQ(t.console.Pending(), 0u);
+  EXPECT_EQ(t.console.RowText(13).substr(0, 22), "ENTER COMMAND CHOICE: ");
+  for (const AxisSettings* a : {&t.st.AxisA, &t.st.AxisB}) {
+    EXPECT_EQ(*a, (AxisSettings{1, 400, 9000, 50, 10, 112, 1}));
+  }
+  EXPECT_EQ(t.st.TerminalPosition, (std::array<float, 2>{100, 100}));
+  EXPECT_EQ(t.st.OutputStates, (std::array<float, 6>{1, 0, 0, 0, 0, 1}));
+  const auto value = [&](int row, int col) { return t.console.RowText(row).substr(col - 1, 8); };
+  EXPECT_EQ(value(6, 11), "      50");
+  EXPECT_EQ(value(8, 30), "+    112");
+  EXPECT_EQ(value(9, 30), "     100");
+}
+
 }  // namespace
 }  // namespace tqr

@@ -6,7 +6,7 @@
 
 #include "console/keys.h"
 #include "shell/main_loops.h"
-#include "support/golden.h"
+#include "support/screen_checks.h"
 #include "terminal/axis_status.h"
 #include "terminal_support.h"
 
@@ -31,13 +31,7 @@ TEST_F(TerminalScreen, AfterF6F1MatchesGoldenText) {
 }
 
 TEST_F(TerminalScreen, CellsThatCarryMeaningHaveTheirColours) {
-  struct Case {
-    const char* what;
-    int row, col;
-    int ch;  // -1: any character
-    int fg, bg;
-  };
-  const Case cases[] = {
+  const testing::CellCheck cases[] = {
       {"title start", 1, 30, 'T', kBrightWhite, kBlue},
       {"title end", 1, 42, 'E', kBrightWhite, kBlue},
       {"status box corner", 2, 1, 218, kBlack, kWhite},
@@ -74,15 +68,7 @@ TEST_F(TerminalScreen, CellsThatCarryMeaningHaveTheirColours) {
       {"prompt start", 13, 1, 'E', kBlue, kWhite},
       {"prompt end", 13, 22, ' ', kBlue, kWhite},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Cell& cell = At(c.row, c.col);
-    if (c.ch >= 0) {
-      EXPECT_EQ(cell.ch, c.ch);
-    }
-    EXPECT_EQ(cell.fg, c.fg);
-    EXPECT_EQ(cell.bg, c.bg);
-  }
+  testing::ExpectCells(t.console, cases);
   EXPECT_EQ(t.console.Row(), 13);
   EXPECT_EQ(t.console.Col(), 23);
 }
@@ -115,10 +101,7 @@ TEST(TerminalPromptBox, FrameShadowAndPromptColours) {
   ts.t.console.Type("A");
   ts.Run();
   const Screen& s = ts.t.console;
-  const struct {
-    const char* what;
-    int row, col, ch, fg, bg;
-  } cases[] = {
+  const testing::CellCheck cases[] = {
       {"top-left corner", 17, 1, 218, kBlack, kWhite},
       {"top-right corner", 17, 37, 191, kBlack, kWhite},
       {"left line", 19, 1, 179, kBlack, kWhite},
@@ -134,12 +117,7 @@ TEST(TerminalPromptBox, FrameShadowAndPromptColours) {
       {"no shadow right of the top row", 17, 38, ' ', kWhite, kBlue},
       {"no shadow under the corner", 22, 2, ' ', kWhite, kBlue},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(s.At(c.row, c.col).ch, c.ch);
-    EXPECT_EQ(s.At(c.row, c.col).fg, c.fg);
-    EXPECT_EQ(s.At(c.row, c.col).bg, c.bg);
-  }
+  testing::ExpectCells(s, cases);
   EXPECT_TRUE(s.CursorVisible()) << "the operator types the answer";
 }
 
