@@ -29,6 +29,12 @@ TEST(TerminalE2e, SetAccelerationEnableBothAxesAndLeave) {
   tmux.Send("F1");
   ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("TERMINAL MODE"), std::string::npos);
+  // The cursor shows behind the prompt (column 23, row 13; tmux counts from 0).
+  auto cursor = [&] {
+    return tmux.Tmux(
+        {"display-message", "-p", "-t", "0", "#{cursor_x},#{cursor_y},#{cursor_flag}"});
+  };
+  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return cursor() == "22,12,1\n"; }, 15)) << cursor();
   // Red is SGR 31: only axis A's heading is red at first.
   const std::string red = "\x1b[31m";
   ASSERT_TRUE(tmux.WaitForColoured(red + " AXIS A")) << tmux.ColouredScreen();

@@ -143,7 +143,7 @@ class TmuxSession {
     return status;
   }
 
- private:
+  // Polls `pred` until it holds or `seconds` pass.
   template <typename Pred>
   static bool WaitUntil(Pred pred, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -153,6 +153,8 @@ class TmuxSession {
     }
     return pred();
   }
+
+ private:
   std::string socket_;
   std::filesystem::path status_file_;
 };
