@@ -170,8 +170,10 @@ void ShowInputs(Station& st, const Answer&) {
   BoardLink link = st.Board();
   c.Locate(19, 3);
   for (int input = 6; input >= 1; --input) {
-    const bool on = ReadInput(link, st.BaseAddress, input) == 1;
-    c.Print("I" + std::to_string(input) + (on ? ":1 " : ":0 "));
+    std::string item = "I0:0 ";
+    item[1] = static_cast<char>('0' + input);
+    if (ReadInput(link, st.BaseAddress, input) == 1) item[3] = '1';
+    c.Print(item);
   }
   c.Locate(20, 3);
   c.Print("PRESS ANY KEY TO CONTINUE");
