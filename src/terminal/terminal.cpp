@@ -17,7 +17,7 @@ namespace tqr {
 namespace {
 
 // The most steps one index count can carry to the card (two bytes).
-constexpr float kMaxSteps = 65535;
+constexpr int kMaxSteps = 65535;
 
 // What the operator typed for a command's question.
 struct Answer {
@@ -214,7 +214,7 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
     {.keys = "Nn",
      .lines = {{{18, "NUMBER TO INDEX"}, {19, "ENTER THE INDEX #: "}}},
      .ask = kNumber,
-     .check = UpTo<65535, false>,
+     .check = UpTo<kMaxSteps, false>,
      .for_axis = StoreAndSend<&AxisSettings::IndexCount, SetIndexCount>},
     {.keys = "Hh",
      .lines = {{{18, "HOME"}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
