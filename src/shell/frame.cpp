@@ -9,25 +9,6 @@ namespace {
 
 constexpr std::string_view kTitle = "BRENTLOWE MACHINES - TQR7400 SOFTWARE VERSION 2.0";
 
-// One edge or inner row of a box: left glyph, `inner` fill glyphs, right glyph.
-void BoxRow(Screen& s, int row, int col, char left, char fill, int inner, char right) {
-  s.Locate(row, col);
-  s.Print(std::string_view(&left, 1));
-  s.Repeat(fill, inner);
-  s.Print(std::string_view(&right, 1));
-}
-
-// Shadow cells: blanks in black on black at the cursor.
-void Shadow(Screen& s, int count) {
-  s.Color(kBlack, kBlack);
-  s.Repeat(' ', count);
-}
-
-void Glyph(Screen& s, int row, int col, char ch) {
-  s.Locate(row, col);
-  s.Print(std::string_view(&ch, 1));
-}
-
 using Labels = std::array<std::array<std::string_view, 3>, 3>;
 
 constexpr Labels kMainLabels = {{
@@ -104,6 +85,23 @@ constexpr std::array<MenuRow, 19> kEditorMenu = {{
 
 }  // namespace
 
+void BoxRow(Screen& s, int row, int col, char left, char fill, int inner, char right) {
+  s.Locate(row, col);
+  s.Print(std::string_view(&left, 1));
+  s.Repeat(fill, inner);
+  s.Print(std::string_view(&right, 1));
+}
+
+void Shadow(Screen& s, int count) {
+  s.Color(kBlack, kBlack);
+  s.Repeat(' ', count);
+}
+
+void Glyph(Screen& s, int row, int col, char ch) {
+  s.Locate(row, col);
+  s.Print(std::string_view(&ch, 1));
+}
+
 void RedrawScreen(Station& st) {
   Screen& s = st.console;
   s.Color(kBlack, kBlue);
@@ -161,6 +159,13 @@ void DrawEditorMenuRow(Screen& s, char key, std::string_view text, int& row) {
   s.Locate(row, 55);
   s.Color(kBlack, kWhite);
   s.Print(std::string_view(&glyph::kVertical, 1));
+  DrawMenuEntry(s, key, text);
+  Shadow(s, 2);
+  ++row;
+}
+
+void DrawMenuEntry(Screen& s, char key, std::string_view text) {
+  s.Color(kBlack, kWhite);
   s.Print(" ");
   s.Color(kBrightWhite, kWhite);
   s.Print(std::string_view(&key, 1));
@@ -168,8 +173,6 @@ void DrawEditorMenuRow(Screen& s, char key, std::string_view text, int& row) {
   s.Print(text);
   s.Color(kBlack, kWhite);
   s.Print(std::string_view(&glyph::kVertical, 1));
-  Shadow(s, 2);
-  ++row;
 }
 
 }  // namespace tqr

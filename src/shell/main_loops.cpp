@@ -12,6 +12,7 @@
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "shell/frame.h"
+#include "terminal/terminal.h"
 
 namespace tqr {
 namespace {
@@ -67,9 +68,9 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::kPageDown, Moving<PageDown>},
 });
 
-// F1 terminal and F2 single step are served by the execution and terminal parts of
-// the station as they arrive.
+// F2 single step is served by the host run as it arrives.
 const auto kOptionMenuKeys = std::to_array<KeyAction>({
+    {key::F(1), RunTerminal},
     {key::F(3), ClearProgram},
     {key::F(4), PrintListing},
     {key::F(5), SendProgram},

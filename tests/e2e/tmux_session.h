@@ -116,10 +116,15 @@ class TmuxSession {
   void Type(const std::string& text) const { Send(text, true); }
 
   std::string Screen() const { return Tmux({"capture-pane", "-p", "-t", "0"}); }
+  // The pane with its colours as SGR escape sequences ("\x1b[31m" for a red foreground).
+  std::string ColouredScreen() const { return Tmux({"capture-pane", "-e", "-p", "-t", "0"}); }
 
   // Waits (polling, at most `seconds`) until the pane shows `text`.
   bool WaitFor(const std::string& text, double seconds = 15) const {
     return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, seconds);
+  }
+  bool WaitForColoured(const std::string& text, double seconds = 15) const {
+    return WaitUntil([&] { return ColouredScreen().find(text) != std::string::npos; }, seconds);
   }
   bool WaitGone(const std::string& text, double seconds = 15) const {
     return WaitUntil([&] { return Screen().find(text) == std::string::npos; }, seconds);
@@ -138,7 +143,7 @@ class TmuxSession {
     return status;
   }
 
- private:
+  // Polls `pred` until it holds or `seconds` pass.
   template <typename Pred>
   static bool WaitUntil(Pred pred, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -148,6 +153,8 @@ class TmuxSession {
     }
     return pred();
   }
+
+ private:
   std::string socket_;
   std::filesystem::path status_file_;
 };

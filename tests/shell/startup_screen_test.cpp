@@ -1,10 +1,8 @@
 // The first screen the operator sees, compared with its golden picture and by colour.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "shell/main_loops.h"
+#include "support/screen_checks.h"
 #include "support/test_station.h"
 
 namespace tqr {
@@ -12,13 +10,6 @@ namespace {
 
 using testing::TestStation;
 using testing::Utf8Screen;
-
-std::string Golden(const std::string& name) {
-  std::ifstream in(std::string(TQR_SOURCE_DIR) + "/tests/shell/golden/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class StartupScreen : public ::testing::Test {
  protected:
@@ -28,7 +19,7 @@ class StartupScreen : public ::testing::Test {
 };
 
 TEST_F(StartupScreen, MatchesGoldenText) {
-  EXPECT_EQ(Utf8Screen(t.console), Golden("startup.txt"));
+  EXPECT_EQ(Utf8Screen(t.console), testing::Golden("shell", "startup.txt"));
 }
 
 TEST(StartUpState, SetsEveryValueToItsStartValue) {
@@ -58,13 +49,7 @@ TEST(StartUpState, SetsEveryValueToItsStartValue) {
 }
 
 TEST_F(StartupScreen, RepresentativeCellsHaveTheirColours) {
-  struct Case {
-    const char* what;
-    int row, col;
-    int ch;  // -1: any character
-    int fg, bg;
-  };
-  const Case cases[] = {
+  const testing::CellCheck cases[] = {
       {"title start", 1, 13, 'B', kBrightWhite, kBlue},
       {"title end", 1, 61, '0', kBrightWhite, kBlue},
       {"list top-left corner", 2, 1, 218, kBlack, kWhite},
@@ -98,15 +83,7 @@ TEST_F(StartupScreen, RepresentativeCellsHaveTheirColours) {
       {"editor menu bottom shadow", 23, 57, ' ', kBlack, kBlack},
       {"editor menu bottom shadow end", 23, 79, ' ', kBlack, kBlack},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Cell& cell = At(c.row, c.col);
-    if (c.ch >= 0) {
-      EXPECT_EQ(cell.ch, c.ch);
-    }
-    EXPECT_EQ(cell.fg, c.fg);
-    EXPECT_EQ(cell.bg, c.bg);
-  }
+  testing::ExpectCells(t.console, cases);
 }
 
 TEST_F(StartupScreen, BackgroundAroundTheBoxesIsBlue) {

@@ -1,0 +1,394 @@
+#include "terminal/terminal.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "board/axis_parameters.h"
+#include "board/motion.h"
+#include "console/keys.h"
+#include "editor/program_table.h"
+#include "shell/frame.h"
+#include "terminal/axis_status.h"
+
+namespace tqr {
+namespace {
+
+// The most steps one index count can carry to the card (two bytes).
+constexpr int kMaxSteps = 65535;
+
+// What the operator typed for a command's question.
+struct Answer {
+  std::string text;  // as typed
+  float value = 0;   // the number, or the TextValue of text
+};
+
+enum class Verdict { kAccept, kAskAgain, kEnd };
+
+enum class Ask { kNone, kNumber, kText };
+
+// A text at column 3 of the prompt box.
+struct Line {
+  int row = 0;  // 18 to 20; 0 for none
+  std::string_view text = {};
+};
+
+// One terminal command. A command with lines draws the prompt box first; a refused
+// answer starts it over from there.
+struct TerminalCommand {
+  std::string_view keys;
+  std::array<Line, 3> lines = {};  // title, question and the like, as the command shows them
+  Ask ask = Ask::kNone;
+  int ask_row = 0;  // where "? " goes; 0: right behind the text printed last
+  int ask_col = 0;
+  Verdict (*check)(const Station&, const Answer&) = nullptr;
+  // Done for each enabled axis, A first; or once for the whole card.
+  void (*for_axis)(Station&, int axis, const Answer&) = nullptr;
+  void (*for_card)(Station&, const Answer&) = nullptr;
+};
+
+// Number questions: 0 ends the command when `ZeroEnds`, and a value outside 0 to Max
+// asks again.
+template <int Max, bool ZeroEnds>
+Verdict UpTo(const Station&, const Answer& answer) {
+  if (ZeroEnds && answer.value == 0) return Verdict::kEnd;
+  if (answer.value < 0 || answer.value > Max) return Verdict::kAskAgain;
+  return Verdict::kAccept;
+}
+
+Verdict HomingType(const Station&, const Answer& answer) {
+  if (answer.text.empty()) return Verdict::kEnd;
+  return answer.value == 0 || answer.value == 1 ? Verdict::kAccept : Verdict::kAskAgain;
+}
+
+// A target the card cannot reach in one index count would be sent truncated while the
+// box showed the target, so it is asked for again.
+Verdict Target(const Station& st, const Answer& answer) {
+  if (answer.text.empty()) return Verdict::kEnd;
+  const std::array<const AxisSettings*, 2> axes = {&st.AxisA, &st.AxisB};
+  for (int n = 0; n < 2; ++n) {
+    if (axes[n]->Enabled != 1) continue;
+    if (std::fabs(double{answer.value} - st.TerminalPosition[n]) > kMaxSteps)
+      return Verdict::kAskAgain;
+  }
+  return Verdict::kAccept;
+}
+
+Verdict AxisLetters(const Station&, const Answer& answer) {
+  return answer.text.empty() || answer.text.size() > 2 ? Verdict::kAskAgain : Verdict::kAccept;
+}
+
+Verdict OutputPattern(const Station&, const Answer& answer) {
+  if (answer.text.empty()) return Verdict::kEnd;
+  const bool pattern = answer.text.size() == 6 &&
+                       std::all_of(answer.text.begin(), answer.text.end(),
+                                   [](char ch) { return ch == '0' || ch == '1' || ch == 'X'; });
+  return pattern ? Verdict::kAccept : Verdict::kAskAgain;
+}
+
+float& Position(Station& st, int axis) {
+  return st.TerminalPosition[axis - 1];
+}
+
+using SendValue = BoardStatus (*)(BoardLink&, float base, float axis, float value);
+
+// Stores the answer in one setting of the axis and sends that setting.
+template <float AxisSettings::*Field, SendValue Send>
+void StoreAndSend(Station& st, int axis, const Answer& answer) {
+  BoardLink link = st.Board();
+  st.Axis(axis).*Field = answer.value;
+  Send(link, st.BaseAddress, axis, st.Axis(axis).*Field);
+}
+
+// Stores one speed; both go to the card together.
+template <float AxisSettings::*Field>
+void StoreSpeed(Station& st, int axis, const Answer& answer) {
+  BoardLink link = st.Board();
+  AxisSettings& a = st.Axis(axis);
+  a.*Field = answer.value;
+  SetSpeeds(link, st.BaseAddress, axis, a.BaseSpeed, a.MaxSpeed);
+}
+
+void Homing(Station& st, int axis, const Answer& answer) {
+  BoardLink link = st.Board();
+  Home(link, st.BaseAddress, axis, answer.value);
+}
+
+void Point(Station& st, int axis, bool plus) {
+  BoardLink link = st.Board();
+  st.Axis(axis).Direction = plus ? 1 : 0;
+  if (plus) {
+    SetDirectionPlus(link, st.BaseAddress, axis);
+  } else {
+    SetDirectionMinus(link, st.BaseAddress, axis);
+  }
+}
+
+void DirectionPlus(Station& st, int axis, const Answer&) {
+  Point(st, axis, true);
+}
+
+void DirectionMinus(Station& st, int axis, const Answer&) {
+  Point(st, axis, false);
+}
+
+void MoveTo(Station& st, int axis, const Answer& answer) {
+  BoardLink link = st.Board();
+  AxisSettings& a = st.Axis(axis);
+  const float target = answer.value;
+  a.IndexCount = std::fabs(target - Position(st, axis));
+  Point(st, axis, target > Position(st, axis));
+  SetIndexCount(link, st.BaseAddress, axis, a.IndexCount);
+  StartIndex(link, st.BaseAddress, axis);
+  Position(st, axis) = target;
+}
+
+void Go(Station& st, int axis, const Answer&) {
+  BoardLink link = st.Board();
+  const AxisSettings& a = st.Axis(axis);
+  Position(st, axis) += a.Direction == 1 ? a.IndexCount : -a.IndexCount;
+  StartIndex(link, st.BaseAddress, axis);
+}
+
+void ZeroPositionCount(Station& st, int axis, const Answer&) {
+  Position(st, axis) = 0;
+}
+
+void SelectAxes(Station& st, const Answer& answer) {
+  st.AxisA.Enabled = 0;
+  st.AxisB.Enabled = 0;
+  for (char ch : answer.text) {
+    if (ch == 'A' || ch == 'a') st.AxisA.Enabled = 1;
+    if (ch == 'B' || ch == 'b') st.AxisB.Enabled = 1;
+  }
+}
+
+void ShowInputs(Station& st, const Answer&) {
+  Console& c = st.console;
+  BoardLink link = st.Board();
+  c.Locate(19, 3);
+  for (int input = 6; input >= 1; --input) {
+    std::string item = "I0:0 ";
+    item[1] = static_cast<char>('0' + input);
+    if (ReadInput(link, st.BaseAddress, input) == 1) item[3] = '1';
+    c.Print(item);
+  }
+  c.Locate(20, 3);
+  c.Print("PRESS ANY KEY TO CONTINUE");
+  WaitForAnyKey(c);
+}
+
+void SetOutputs(Station& st, const Answer& answer) {
+  for (size_t k = 0; k < st.OutputStates.size(); ++k) {
+    if (answer.text[k] != 'X') st.OutputStates[k] = answer.text[k] == '1' ? 1 : 0;
+  }
+  BoardLink link = st.Board();
+  WriteOutputs(link, st.BaseAddress, st.OutputStates);
+}
+
+using enum Ask;
+
+constexpr auto kCommands = std::to_array<TerminalCommand>({
+    {.keys = "Aa",
+     .lines = {{{18, "ACCELERATION  1-SLOW  127-FAST"}, {19, "ENTER A VALUE (1-127): "}}},
+     .ask = kNumber,
+     .check = UpTo<127, true>,
+     .for_axis = StoreAndSend<&AxisSettings::Acceleration, SetAcceleration>},
+    {.keys = "Dd",
+     .lines = {{{18, "DECELERATION  1-SLOW  127-FAST"}, {19, "ENTER A VALUE (1-127): "}}},
+     .ask = kNumber,
+     .check = UpTo<127, true>,
+     .for_axis = StoreAndSend<&AxisSettings::Deceleration, SetDeceleration>},
+    {.keys = "Bb",
+     .lines = {{{18, "BASE SPEED"}, {19, "ENTER THE BASE SPEED: "}}},
+     .ask = kNumber,
+     .check = UpTo<65535, true>,
+     .for_axis = StoreSpeed<&AxisSettings::BaseSpeed>},
+    {.keys = "Mm",
+     .lines = {{{18, "MAX SPEED"}, {19, "ENTER THE MAX SPEED: "}}},
+     .ask = kNumber,
+     .check = UpTo<20000, true>,
+     .for_axis = StoreSpeed<&AxisSettings::MaxSpeed>},
+    {.keys = "Nn",
+     .lines = {{{18, "NUMBER TO INDEX"}, {19, "ENTER THE INDEX #: "}}},
+     .ask = kNumber,
+     .check = UpTo<kMaxSteps, false>,
+     .for_axis = StoreAndSend<&AxisSettings::IndexCount, SetIndexCount>},
+    {.keys = "Hh",
+     .lines = {{{18, "HOME"}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
+     .ask = kText,
+     .check = HomingType,
+     .for_axis = Homing},
+    {.keys = "Pp",
+     .lines = {{{18, "POSITION"}, {19, "ENTER THE POSITION: "}}},
+     .ask = kText,
+     .check = Target,
+     .for_axis = MoveTo},
+    {.keys = "Gg", .for_axis = Go},
+    {.keys = "+", .for_axis = DirectionPlus},
+    {.keys = "-", .for_axis = DirectionMinus},
+    {.keys = "Zz", .for_axis = ZeroPositionCount},
+    {.keys = "Xx",
+     .lines = {{{18, "AXIS SELECT"}, {19, "ENTER THE ACTIVE AXES (i.e. AB)"}}},
+     .ask = kText,
+     .ask_row = 20,
+     .ask_col = 3,
+     .check = AxisLetters,
+     .for_card = SelectAxes},
+    {.keys = "Ii", .lines = {{{18, "THE INPUTS READ: (0-OFF, 1-ON) "}}}, .for_card = ShowInputs},
+    {.keys = "Oo",
+     .lines =
+         {{{18, "ENTER 6 CHARACTERS (XX1X01)"}, {19, "0-OFF, 1-ON, X-NO CHANGE"}, {20, "OUTPUT"}}},
+     .ask = kText,
+     .ask_row = 20,
+     .ask_col = 10,
+     .check = OutputPattern,
+     .for_card = SetOutputs},
+});
+
+const TerminalCommand* CommandForKey(const std::string& key) {
+  if (key.size() != 1) return nullptr;  // function and cursor keys
+  for (const TerminalCommand& command : kCommands)
+    if (command.keys.find(key[0]) != std::string_view::npos) return &command;
+  return nullptr;
+}
+
+// A command with lines draws the prompt box first. A question for a number takes only
+// a number ("" or blanks give 0): other text brings "Redo from start" inside the box and
+// the same question again.
+void RunCommand(Station& st, const TerminalCommand& command) {
+  Console& c = st.console;
+  bool redo = false;  // the last answer was no number
+  for (;;) {
+    if (command.lines[0].row != 0) {
+      DrawTerminalPromptBox(c);
+      if (redo) {
+        c.Locate(20, 3);
+        c.Print("Redo from start");
+      }
+      for (const Line& line : command.lines) {
+        if (line.row == 0) continue;
+        c.Locate(line.row, 3);
+        c.Print(line.text);
+      }
+    }
+    Answer answer;
+    if (command.ask_row != 0) c.Locate(command.ask_row, command.ask_col);
+    if (command.ask != kNone) {
+      answer.text = c.LineInput();
+      if (command.ask == kText) {
+        answer.value = TextValue(answer.text);
+      } else {
+        double number = 0;
+        redo = answer.text.find_first_not_of(' ') != std::string::npos &&
+               !ParseNumber(answer.text, &number);
+        if (redo) continue;
+        answer.value = static_cast<float>(number);
+      }
+    }
+    const Verdict verdict = command.check ? command.check(st, answer) : Verdict::kAccept;
+    if (verdict == Verdict::kEnd) return;
+    if (verdict == Verdict::kAskAgain) continue;
+    if (command.for_card) command.for_card(st, answer);
+    if (command.for_axis) {
+      for (int axis = 1; axis <= 2; ++axis)
+        if (st.Axis(axis).Enabled == 1) command.for_axis(st, axis, answer);
+    }
+    return;
+  }
+}
+
+struct MenuRow {
+  char first_key;
+  std::string_view first;
+  char second_key;
+  std::string_view second;
+};
+
+constexpr std::array<MenuRow, 7> kMenu = {{
+    {'A', " ACCELERATION", 'N', " INDEX NUMBER"},
+    {'B', " BASE SPEED  ", 'O', " SET OUTPUTS "},
+    {'D', " DECELERATION", 'P', " SET POSITION"},
+    {'G', " GO (INDEX)  ", 'Z', " ZERO POSITN "},
+    {'H', " HOME        ", glyph::kPlusMinus, " DIRECTION   "},
+    {'I', " GET INPUTS  ", ' ', "             "},
+    {'M', " MAX SPEED   ", ' ', "             "},
+}};
+
+}  // namespace
+
+Next RunTerminal(Station& st) {
+  Console& c = st.console;
+  for (;;) {
+    c.Color(kWhite, kBlue);
+    DrawAxisStatus(st);
+    DrawTerminalMenu(c);
+    c.Color(kBlue, kWhite);
+    c.Locate(13, 1);
+    c.Print("ENTER COMMAND CHOICE: ");
+    c.SetCursorVisible(true);
+    const TerminalCommand* command = nullptr;
+    while (command == nullptr) {
+      const std::string key = c.ReadKey();
+      if (key.empty()) {
+        c.Idle();
+      } else if (key == key::kEscape || key == key::kEnter) {
+        c.SetCursorVisible(false);
+        RedrawScreen(st);
+        return Next::MainMode;
+      } else {
+        command = CommandForKey(key);  // any other key is ignored
+      }
+    }
+    c.SetCursorVisible(false);
+    RunCommand(st, *command);
+  }
+}
+
+void DrawTerminalMenu(Screen& s) {
+  using namespace glyph;
+  constexpr int kLeft = 45;
+  constexpr int kInner = 31;
+  constexpr int kMiddle = 61;
+  s.Color(kBlack, kWhite);
+  BoxRow(s, 2, kLeft, kTopLeft, kHorizontal, kInner, kTopRight);
+  Glyph(s, 2, kMiddle, kTeeDown);
+  int row = 3;
+  for (const MenuRow& item : kMenu) {
+    s.Color(kBlack, kWhite);
+    s.Locate(row++, kLeft);
+    s.Print(std::string_view(&kVertical, 1));
+    DrawMenuEntry(s, item.first_key, item.first);
+    DrawMenuEntry(s, item.second_key, item.second);
+    Shadow(s, 2);
+  }
+  s.Color(kBlack, kWhite);
+  BoxRow(s, row, kLeft, kBottomLeft, kHorizontal, kInner, kBottomRight);
+  Shadow(s, 2);
+  s.Color(kBlack, kWhite);
+  Glyph(s, row, kMiddle, kTeeUp);
+  s.Locate(row + 1, kLeft + 2);
+  Shadow(s, kInner + 2);
+}
+
+void DrawTerminalPromptBox(Screen& s) {
+  using namespace glyph;
+  constexpr int kInner = 35;
+  s.Color(kBlack, kWhite);
+  BoxRow(s, 17, 1, kTopLeft, kHorizontal, kInner, kTopRight);
+  for (int row = 18; row <= 20; ++row) {
+    s.Color(kBlack, kWhite);
+    BoxRow(s, row, 1, kVertical, ' ', kInner, kVertical);
+    Shadow(s, 2);
+  }
+  s.Color(kBlack, kWhite);
+  BoxRow(s, 21, 1, kBottomLeft, kHorizontal, kInner, kBottomRight);
+  Shadow(s, 2);
+  s.Locate(22, 3);
+  Shadow(s, kInner + 2);
+  s.Color(kBlue, kWhite);
+}
+
+}  // namespace tqr
