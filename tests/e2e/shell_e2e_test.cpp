@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 #include "support/test_station.h"
@@ -57,21 +56,9 @@ TEST_F(StationInTmux, ShowsTheFrameSwitchesModesAndQuitsWithF10) {
   ExpectShellUsable();
 }
 
-// The process of the pane's tree whose name is `name`, or "" when there is none.
-std::string DescendantNamed(const std::string& pid, const std::string& name) {
-  std::istringstream children(Capture({"pgrep", "-P", pid}));
-  for (std::string child; children >> child;) {
-    if (Capture({"ps", "-o", "comm=", "-p", child}) == name + "\n") return child;
-    const std::string found = DescendantNamed(child, name);
-    if (!found.empty()) return found;
-  }
-  return "";
-}
-
 TEST_F(StationInTmux, TerminalIsGivenBackOnSigterm) {
   StartStation();
-  const std::string pane = tmux_.Tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"});
-  const std::string station = DescendantNamed(pane.substr(0, pane.find('\n')), "tqr7400-sim");
+  const std::string station = tmux_.PidOf("tqr7400-sim");
   ASSERT_FALSE(station.empty());
   Capture({"kill", "-TERM", station});
   EXPECT_TRUE(tmux_.WaitGone("BRENTLOWE")) << tmux_.Screen();
