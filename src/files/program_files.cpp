@@ -12,6 +12,7 @@
 #include "files/directory_listing.h"
 #include "files/error_route.h"
 #include "files/program_file_format.h"
+#include "files/recovery.h"
 #include "shell/frame.h"
 
 namespace tqr {
@@ -162,6 +163,7 @@ Next SaveProgram(Station& st) {
     fs::path path;
     if (!ProgramFilePath(st, name, &path) || !ReplaceFile(path, ProgramFileText(st.ProgramTable)))
       return TakeErrorRoute(st);
+    KeepProgram(st);
     const std::string blanks(43, ' ');
     c.Locate(20, 1);
     c.Print("SAVED" + blanks.substr(5));
@@ -192,12 +194,17 @@ Next LoadProgram(Station& st) {
   auto loaded = std::make_unique<ProgramTable>();
   if (ReadProgramFile(text, *loaded) != ProgramFileRead::Complete) return TakeErrorRoute(st);
   st.ProgramTable = std::move(*loaded);
+  KeepProgram(st);
   c.Cls();
   st.CurrentLine = 1;
   st.WindowRow = 1;
   RedrawScreen(st);
   st.ErrorRoute = ErrorRoute::General;
   return Next::Stay;
+}
+
+bool WriteProgramFile(const fs::path& path, const ProgramTable& table) {
+  return ReplaceFile(path, ProgramFileText(table));
 }
 
 }  // namespace tqr

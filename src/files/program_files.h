@@ -1,6 +1,8 @@
 #pragma once
 // Program files (".TQ7"): saving and loading from main mode.
 
+#include <filesystem>
+
 #include "shell/station.h"
 
 namespace tqr {
@@ -13,5 +15,9 @@ Next SaveProgram(Station& st);
 // reads that file. The program becomes exactly the file's rows, and only when the
 // whole file was read; otherwise it stays as it was and the load route is taken.
 Next LoadProgram(Station& st);
+
+// Writes `table` to `path` as a save does: the old file is replaced only by a
+// completely written new one. False when it could not be written.
+bool WriteProgramFile(const std::filesystem::path& path, const ProgramTable& table);
 
 }  // namespace tqr

@@ -9,6 +9,7 @@
 #include "editor/list_view.h"
 #include "files/listing.h"
 #include "files/program_files.h"
+#include "files/recovery.h"
 #include "shell/frame.h"
 
 namespace tqr {
@@ -105,6 +106,7 @@ Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::stri
 
 void StartUp(Station& st) {
   st.ProgramTable = tqr::ProgramTable{};
+  KeepProgram(st);
   st.console.Cls();
   st.BaseAddress = kDefaultBaseAddress;
   st.DetectionCode = FindBoard(st);
