@@ -127,6 +127,10 @@ TEST(Terminals, KeypadKeysActAsTheMainKeyboardsKeys) {
     tmux.Send("KP2");
     EXPECT_TRUE(tmux.WaitFor("LINE:  2 ")) << tmux.Screen();
     EXPECT_EQ(tmux.Cells()[3][2].fg, 4) << "line 2 is shown as the current line";
+    tmux.Send("F6");
+    ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+    tmux.Send("KP8");
+    EXPECT_TRUE(tmux.WaitFor("LINE:  1 ")) << "the option menu moves the line too";
   }
 }
 
