@@ -6,6 +6,7 @@
 #include "board/dev_port_io.h"
 #include "console/ncurses_console.h"
 #include "files/printer.h"
+#include "files/recovery.h"
 #include "shell/main_loops.h"
 
 int main() {
@@ -29,6 +30,10 @@ int main() {
     return 1;
   }
   tqr::Station station(*console, clock, *ports, printer, here);
+  console->OnEnding([&station] {
+    const std::string note = tqr::RecoverProgram(station);
+    return note.empty() ? note : "tqr7400: " + note;
+  });
   tqr::RunStation(station);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "board/simulated_board.h"
 #include "console/ncurses_console.h"
 #include "files/printer.h"
+#include "files/recovery.h"
 #include "shell/main_loops.h"
 
 int main() {
@@ -21,6 +22,10 @@ int main() {
     return 1;
   }
   tqr::Station station(*console, clock, board, printer, here);
+  console->OnEnding([&station] {
+    const std::string note = tqr::RecoverProgram(station);
+    return note.empty() ? note : "tqr7400-sim: " + note;
+  });
   tqr::RunStation(station);
   return 0;
 }

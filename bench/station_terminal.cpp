@@ -1,6 +1,8 @@
-// Measures the simulated station in a pseudo-terminal of 80 x 25: time from start to
-// the first screen, CPU used while idle, and bytes written to the terminal while idle
-// and for one full redraw.
+// Measures the simulated station in a pseudo-terminal of 80 x 25: the time from start
+// to the first screen, the time from a key to the screen, the bytes of a full redraw,
+// and for each place where the station waits for the operator, what it costs while
+// nobody types: wake-ups per second, CPU and bytes written, counted exactly by the
+// kernel (context switches and run time of the process) over the idle seconds.
 //
 //   station_terminal <path to tqr7400-sim> [idle seconds, default 10]
 
@@ -10,12 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,26 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
+
+// Keys as an xterm-256color terminal sends them.
+const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS", kF6 = "\x1b[17~",
+                  kF10 = "\x1b[21~";
+
+// The places where the station waits for the operator: the keys that lead there from
+// the main screen, and a text the screen shows once it is there.
+struct Place {
+  const char* name;
+  std::vector<std::string> keys;
+  const char* shown;
+};
+const Place kPlaces[] = {
+    {"main mode", {}, "MAIN MODE"},
+    {"option menu (F6)", {kF6}, "OPTION MENU"},
+    {"insert mode (F1)", {kF1}, "INSERT MODE"},
+    {"add mode (F2)", {kF2}, "ADD MODE"},
+    {"question (F2, W)", {kF2, "w"}, "WAIT"},
+    {"save name question (F4)", {kF4}, "TO SAVE"},
+};
 
 // Reads whatever the station writes for `seconds`; returns the bytes read.
 size_t Drain(int fd, double seconds, std::string* seen = nullptr) {
@@ -43,19 +67,101 @@ size_t Drain(int fd, double seconds, std::string* seen = nullptr) {
   return total;
 }
 
-// User plus system CPU seconds of a process.
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream rest(text.substr(text.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15; ++i) {
-    rest >> field;
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
+// Seconds until the station writes its next byte (-1 if nothing within `limit`).
+double TimeToOutput(int fd, double limit) {
+  const auto start = Clock::now();
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(limit * 1000)) <= 0) return -1;
+  return Seconds(start, Clock::now());
+}
+
+void Send(int fd, const std::string& keys) {
+  if (write(fd, keys.data(), keys.size()) < 0) std::perror("write");
+}
+
+// What the kernel counts for a process: sleeps (voluntary context switches) and the
+// time it ran.
+struct Usage {
+  long long sleeps = 0;
+  long long run_ns = 0;
+};
+
+Usage UsageOf(pid_t pid) {
+  Usage usage;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+      usage.sleeps = std::stoll(line.substr(line.find(':') + 1));
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  schedstat >> usage.run_ns;
+  return usage;
+}
+
+// The station started in a fresh pseudo-terminal, and ended with it.
+class Station {
+ public:
+  explicit Station(const char* program) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    start_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      execl(program, program, static_cast<char*>(nullptr));
+      _exit(127);
+    }
   }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  ~Station() {
+    if (pid_ <= 0) return;
+    Send(master_, kF10);
+    Drain(master_, 0.3);
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, &status, 0);
+    }
+    close(master_);
+  }
+  bool Started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  int fd() const { return master_; }
+
+  // Waits until the screen has shown `text`; the seconds since start, or -1.
+  double WaitFor(const std::string& text, double limit = 30) {
+    while (Seconds(start_, Clock::now()) < limit) {
+      Drain(master_, 0.005, &seen_);
+      if (seen_.find(text) != std::string::npos) return Seconds(start_, Clock::now());
+    }
+    return -1;
+  }
+  void Forget() { seen_.clear(); }
+  std::string& seen() { return seen_; }
+
+ private:
+  Clock::time_point start_;
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string seen_;
+};
+
+struct IdleCost {
+  double wall = 0;
+  double wakeups_per_second = 0;
+  double cpu_percent = 0;
+  double bytes_per_second = 0;
+};
+
+IdleCost MeasureIdle(Station& station, double seconds) {
+  const Usage before = UsageOf(station.pid());
+  const auto start = Clock::now();
+  const size_t bytes = Drain(station.fd(), seconds);
+  const double wall = Seconds(start, Clock::now());
+  const Usage after = UsageOf(station.pid());
+  return {wall, static_cast<double>(after.sleeps - before.sleeps) / wall,
+          100.0 * static_cast<double>(after.run_ns - before.run_ns) / (wall * 1e9),
+          static_cast<double>(bytes) / wall};
 }
 
 }  // namespace
@@ -66,65 +172,61 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double idle_seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const auto start = Clock::now();
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    std::perror("forkpty");
-    return 1;
-  }
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    execl(argv[1], argv[1], static_cast<char*>(nullptr));
-    _exit(127);
-  }
 
-  // The first screen is complete once the main-mode label has been written.
-  std::string seen;
+  std::printf("idle for %.0f s in each place      wake-ups/s   CPU %% of a core   bytes/s\n",
+              idle_seconds);
   double first_screen = -1;
-  while (Seconds(start, Clock::now()) < 30) {
-    Drain(master, 0.005, &seen);
-    if (seen.find("MAIN MODE") != std::string::npos) {
-      first_screen = Seconds(start, Clock::now());
-      break;
+  std::vector<double> key_to_screen;
+  size_t redraw_bytes = 0;
+  for (const Place& place : kPlaces) {
+    Station station(argv[1]);
+    if (!station.Started()) {
+      std::perror("forkpty");
+      return 1;
+    }
+    const double shown = station.WaitFor("MAIN MODE");
+    if (shown < 0) {
+      std::fprintf(stderr, "the station showed no main screen within 30 s\n");
+      return 1;
+    }
+    if (first_screen < 0) first_screen = shown;
+    Drain(station.fd(), 0.5);  // let the first frame settle
+    if (!place.keys.empty()) station.Forget();
+    for (const std::string& key : place.keys) {
+      Send(station.fd(), key);
+      Drain(station.fd(), 0.3, &station.seen());
+    }
+    if (station.WaitFor(place.shown) < 0) {
+      std::printf("  %-32s not reached\n", place.name);
+      continue;
+    }
+    Drain(station.fd(), 0.7);
+    const IdleCost cost = MeasureIdle(station, idle_seconds);
+    std::printf("  %-32s %10.2f %17.4f %9.1f\n", place.name, cost.wakeups_per_second,
+                cost.cpu_percent, cost.bytes_per_second);
+
+    if (place.keys.empty()) {
+      // F6 twice, five times: main mode to option menu and back.
+      for (int i = 0; i < 10; ++i) {
+        Send(station.fd(), kF6);
+        const double took = TimeToOutput(station.fd(), 1.0);
+        if (took >= 0) key_to_screen.push_back(took);
+        Drain(station.fd(), 0.2);
+      }
+      // F3 on the empty program deletes nothing and redraws the whole screen.
+      Send(station.fd(), kF3);
+      redraw_bytes = Drain(station.fd(), 0.5);
     }
   }
-  if (first_screen < 0) {
-    std::fprintf(stderr, "the station showed no main screen within 30 s\n");
-    kill(pid, SIGTERM);
-    return 1;
-  }
-  Drain(master, 1.0);  // let the first frame settle
-
-  const double cpu_before = CpuSeconds(pid);
-  const auto idle_start = Clock::now();
-  const size_t idle_bytes = Drain(master, idle_seconds);
-  const double wall = Seconds(idle_start, Clock::now());
-  const double cpu = CpuSeconds(pid) - cpu_before;
-
-  // F3 on the empty program deletes nothing and redraws the whole screen.
-  const char f3[] = "\x1bOR";
-  if (write(master, f3, sizeof f3 - 1) < 0) std::perror("write");
-  const size_t redraw_bytes = Drain(master, 0.5);
-
-  const char f10[] = "\x1b[21~";
-  if (write(master, f10, sizeof f10 - 1) < 0) std::perror("write");
-  Drain(master, 0.5);
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, &status, 0);
-  }
-
+  std::printf("goal: at most a few wake-ups a second, at most 0.1%% of a core, 0 bytes/s\n");
+  std::sort(key_to_screen.begin(), key_to_screen.end());
   std::printf("time from start to the first screen: %.3f s (goal: at most 1.5 s)\n", first_screen);
-  std::printf("idle CPU over %.1f s: %.2f%% of one core (goal: at most 1%%)\n", wall,
-              100.0 * cpu / wall);
-  std::printf("bytes written to the terminal per idle second: %.1f (goal: 0)\n",
-              static_cast<double>(idle_bytes) / wall);
+  if (!key_to_screen.empty())
+    std::printf(
+        "key to screen (F6 in the loops, %zu keys): median %.1f ms, slowest %.1f ms "
+        "(goal: within 10 ms)\n",
+        key_to_screen.size(), 1000 * key_to_screen[key_to_screen.size() / 2],
+        1000 * key_to_screen.back());
   std::printf("bytes written for a full redraw of an unchanged screen (F3): %zu\n", redraw_bytes);
   return 0;
 }

@@ -14,7 +14,7 @@ class Console : public Screen {
   // Never waits: "" / one character / NUL + scan code (see keys.h).
   virtual std::string ReadKey() = 0;
   // Called by every loop that waits for a key after an empty ReadKey(). The terminal
-  // sleeps on the keyboard for a short while; tests return at once.
+  // sleeps until a key, a signal or a resize arrives; tests return at once.
   virtual void Idle() = 0;
   // Sleeps on the keyboard for at most `seconds` and returns as soon as a key waits,
   // for waits that also watch the clock or the card (a WAIT line, a moving axis).

@@ -4,15 +4,20 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/keys.h"
@@ -46,82 +51,217 @@ extern "C" void RestoreTerminalAndDie(int sig) {
   std::raise(sig);
 }
 
-constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals that end the station from outside. The handler only notes the signal and
+// wakes the front end's wait; the station gets its last word (keeping a changed
+// program) where it reads keys. A second signal, or a station that does not come
+// back to its keys within the grace time, ends at once. SIGQUIT always ends at once.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr unsigned kEndingGraceSeconds = 10;
+volatile sig_atomic_t g_ending_signal = 0;
+
+// A byte in this pipe ends the front end's wait: written by the signal handlers.
+int g_wake[2] = {-1, -1};
+
+void Wake() {
+  if (g_wake[1] < 0) return;
+  const char byte = 0;
+  ssize_t ignored = write(g_wake[1], &byte, 1);
+  (void)ignored;
+}
+
+extern "C" void NoteEndingSignal(int sig) {
+  if (g_ending_signal != 0) {
+    RestoreTerminalAndDie(sig);  // ends once this handler returns
+    return;
+  }
+  const int saved_errno = errno;
+  g_ending_signal = sig;
+  alarm(kEndingGraceSeconds);
+  Wake();
+  errno = saved_errno;
+}
+
+extern "C" void EndingTookTooLong(int) {
+  RestoreTerminalAndDie(g_ending_signal != 0 ? g_ending_signal : SIGTERM);
+}
+
+// ncurses notes a resize in its own handler; ours calls it and wakes the wait.
+struct sigaction g_curses_resize {};
+
+extern "C" void NoteResize(int sig) {
+  const int saved_errno = errno;
+  g_curses_resize.sa_handler(sig);
+  Wake();
+  errno = saved_errno;
+}
+
+void CatchSignals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = NoteEndingSignal;
+  for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+  action.sa_handler = RestoreTerminalAndDie;
+  sigaction(SIGQUIT, &action, nullptr);
+  action.sa_handler = EndingTookTooLong;
+  sigaction(SIGALRM, &action, nullptr);
+  sigaction(SIGWINCH, nullptr, &g_curses_resize);
+  const auto curses = g_curses_resize.sa_handler;
+  if (!(g_curses_resize.sa_flags & SA_SIGINFO) && curses != SIG_DFL && curses != SIG_IGN &&
+      curses != NoteResize) {
+    action = g_curses_resize;
+    action.sa_handler = NoteResize;
+    sigaction(SIGWINCH, &action, nullptr);
+  }
+}
+
+void ReleaseSignals() {
+  for (int sig : kEndingSignals) std::signal(sig, SIG_DFL);
+  std::signal(SIGQUIT, SIG_DFL);
+  std::signal(SIGALRM, SIG_DFL);
+  struct sigaction now {};
+  sigaction(SIGWINCH, nullptr, &now);
+  if (now.sa_handler == NoteResize) sigaction(SIGWINCH, &g_curses_resize, nullptr);
+}
 
 // The station's colour numbers 0 to 7 in curses' order.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-enum class ColourMode { None, Eight, Sixteen };
-ColourMode g_colour_mode = ColourMode::None;
+// Colour pairs are made as the screen first needs them: the station draws with about
+// a dozen foreground/background combinations, and the terminals of 8 colours (the
+// Linux console, xterm, screen) have 64 pairs, too few for all 128. With 8 colours a
+// bright foreground is its colour in bold.
+struct Colours {
+  bool on = false;
+  bool sixteen = false;              // foregrounds 8 to 15 are colours of their own
+  std::array<short, 16 * 8> pair{};  // by foreground * 8 + background: 0 not made yet, -1 none
+  int next = 1;
+};
+Colours g_colours;
 
 void SetUpColours() {
-  if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
-    g_colour_mode = ColourMode::Sixteen;
-    for (int fg = 0; fg < 16; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        init_pair(static_cast<short>(1 + fg * 8 + bg),
-                  static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0)), kCursesColour[bg]);
-  } else if (COLOR_PAIRS >= 65) {
-    g_colour_mode = ColourMode::Eight;
-    for (int fg = 0; fg < 8; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        init_pair(static_cast<short>(1 + fg * 8 + bg), kCursesColour[fg], kCursesColour[bg]);
+  g_colours = Colours{};
+  if (!has_colors() || start_color() == ERR || COLORS < 8 || COLOR_PAIRS < 2) return;
+  g_colours.on = true;
+  g_colours.sixteen = COLORS >= 16;
+}
+
+// The pair for a foreground (0 to 15, or 0 to 7 with 8 colours) on a background, made
+// on first use; 0 when the terminal has no pair left.
+short PairFor(int fg, int bg) {
+  short& pair = g_colours.pair[static_cast<size_t>(fg * 8 + bg)];
+  if (pair == 0) {
+    const short fg_colour = static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0));
+    const bool made =
+        g_colours.next < COLOR_PAIRS && g_colours.next <= SHRT_MAX &&
+        init_pair(static_cast<short>(g_colours.next), fg_colour, kCursesColour[bg]) == OK;
+    pair = made ? static_cast<short>(g_colours.next++) : -1;
   }
+  return pair < 0 ? 0 : pair;
 }
 
 cchar_t ToCursesCell(const Cell& cell) {
   wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   attr_t attrs = A_NORMAL;
   short pair = 0;
-  switch (g_colour_mode) {
-    case ColourMode::Sixteen:
-      pair = static_cast<short>(1 + cell.fg * 8 + cell.bg);
-      break;
-    case ColourMode::Eight:
-      pair = static_cast<short>(1 + (cell.fg & 7) * 8 + cell.bg);
-      if (cell.fg >= 8) attrs |= A_BOLD;
-      break;
-    case ColourMode::None:
-      if (cell.bg == kWhite) attrs |= A_REVERSE;
-      break;
+  if (g_colours.on) {
+    pair = PairFor(g_colours.sixteen ? cell.fg : cell.fg & 7, cell.bg);
+    if (!g_colours.sixteen && cell.fg >= 8) attrs |= A_BOLD;
   }
+  // Without colours the boxes and the dialog still stand out from the background.
+  if (pair == 0 && cell.bg == kWhite) attrs |= A_REVERSE;
   cchar_t out;
   setcchar(&out, text, attrs, pair, nullptr);
   return out;
 }
 
+// Key codes of ncurses and the keys they are on the station's keyboard.
+struct CodeKey {
+  int code;
+  const std::string& key;
+};
+const std::string kKeypad1 = "1", kKeypad3 = "3", kKeypad5 = "5", kKeypad7 = "7", kKeypad9 = "9";
+const auto kCodeKeys = std::to_array<CodeKey>({
+    {KEY_UP, key::kUp},
+    {KEY_DOWN, key::kDown},
+    {KEY_LEFT, key::kLeft},
+    {KEY_RIGHT, key::kRight},
+    {KEY_PPAGE, key::kPageUp},
+    {KEY_NPAGE, key::kPageDown},
+    {KEY_HOME, key::kHome},
+    {KEY_END, key::kEnd},
+    {KEY_IC, key::kInsert},
+    {KEY_DC, key::kDelete},
+    {KEY_BACKSPACE, key::kBackspace},
+    // The keypad keys that terminfo names.
+    {KEY_ENTER, key::kEnter},
+    {KEY_A1, kKeypad7},
+    {KEY_A3, kKeypad9},
+    {KEY_B2, kKeypad5},
+    {KEY_C1, kKeypad1},
+    {KEY_C3, kKeypad3},
+});
+
+// The numeric keypad in application mode (switched on with the cursor keys) sends
+// Escape, "O" and a letter; each types what the same key of the main keyboard types.
+// (The Linux console sends "l" for the plus key, xterm "k".)
+struct KeypadKey {
+  const char* sequence;
+  const char* key;
+};
+const auto kKeypadKeys = std::to_array<KeypadKey>({
+    {"\033Op", "0"},
+    {"\033Oq", "1"},
+    {"\033Or", "2"},
+    {"\033Os", "3"},
+    {"\033Ot", "4"},
+    {"\033Ou", "5"},
+    {"\033Ov", "6"},
+    {"\033Ow", "7"},
+    {"\033Ox", "8"},
+    {"\033Oy", "9"},
+    {"\033On", "."},
+    {"\033Ok", "+"},
+    {"\033Ol", "+"},
+    {"\033Om", "-"},
+    {"\033Oj", "*"},
+    {"\033Oo", "/"},
+    {"\033OX", "="},
+    {"\033OM", "\r"},
+});
+
+// Key codes of the keypad sequences that are no other key of the station's keyboard,
+// and the keys they type.
+std::vector<std::pair<int, std::string>> g_keypad_codes;
+
 std::string DecodeKeyCode(wint_t code) {
   if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10)))
     return key::F(static_cast<int>(code - KEY_F(0)));
-  switch (code) {
-    case KEY_UP:
-      return key::kUp;
-    case KEY_DOWN:
-      return key::kDown;
-    case KEY_LEFT:
-      return key::kLeft;
-    case KEY_RIGHT:
-      return key::kRight;
-    case KEY_PPAGE:
-      return key::kPageUp;
-    case KEY_NPAGE:
-      return key::kPageDown;
-    case KEY_HOME:
-      return key::kHome;
-    case KEY_END:
-      return key::kEnd;
-    case KEY_IC:
-      return key::kInsert;
-    case KEY_DC:
-      return key::kDelete;
-    case KEY_BACKSPACE:
-      return key::kBackspace;
-    case KEY_ENTER:
-      return key::kEnter;
-    default:
-      return "";
+  for (const CodeKey& k : kCodeKeys)
+    if (static_cast<wint_t>(k.code) == code) return k.key;
+  for (const auto& [keypad_code, key] : g_keypad_codes)
+    if (static_cast<wint_t>(keypad_code) == code) return key;
+  return "";
+}
+
+// Makes ncurses read every keypad sequence as one key. A sequence that terminfo
+// already names keeps its code (xterm's names the whole keypad, with codes of its
+// own for keys such as keypad 2); one it does not name gets a code here.
+void DefineKeypad() {
+  g_keypad_codes.clear();
+  int next = KEY_MAX + 1;
+  for (const KeypadKey& k : kKeypadKeys) {
+    int code = key_defined(k.sequence);
+    if (code == 0) {
+      // Codes above KEY_MAX also name terminfo's extended keys: take a free one.
+      while (char* bound = keybound(next, 0)) {
+        std::free(bound);
+        ++next;
+      }
+      code = define_key(k.sequence, next) == OK ? next++ : -1;
+    }
+    if (code > 0 && DecodeKeyCode(static_cast<wint_t>(code)).empty())
+      g_keypad_codes.emplace_back(code, k.key);
   }
 }
 
@@ -139,6 +279,13 @@ std::string DecodeCharacter(wint_t ch) {
   }
 }
 
+void GiveTerminalBack() {
+  ReleaseSignals();
+  curs_set(1);
+  endwin();
+  g_restore_length = 0;
+}
+
 }  // namespace
 
 std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
@@ -146,6 +293,10 @@ std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     *error = "the station needs a terminal on its standard input and output";
+    return nullptr;
+  }
+  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    *error = std::string("cannot make the wake-up pipe: ") + std::strerror(errno);
     return nullptr;
   }
   g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
@@ -159,27 +310,27 @@ std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // keys are taken without waiting; the waits are our own
+  // A refresh is finished even while keys wait: a screen is sent only when it changed,
+  // so a refresh cut short would leave the terminal showing part of it.
+  typeahead(-1);
   scrollok(stdscr, FALSE);
   curs_set(0);
   leaveok(stdscr, TRUE);
   SetUpColours();
+  DefineKeypad();
 
   g_restore_length = 0;
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
-  struct sigaction action {};
-  action.sa_handler = RestoreTerminalAndDie;
-  sigemptyset(&action.sa_mask);
-  for (int sig : kSignals) sigaction(sig, &action, nullptr);
+  g_ending_signal = 0;
+  CatchSignals();
 
   return std::unique_ptr<NcursesConsole>(new NcursesConsole());
 }
 
 NcursesConsole::~NcursesConsole() {
   Present();  // the last screen (cleared on quitting) reaches terminals without an alternate screen
-  for (int sig : kSignals) std::signal(sig, SIG_DFL);
-  curs_set(1);
-  endwin();
-  g_restore_length = 0;
+  GiveTerminalBack();
 }
 
 bool NcursesConsole::TooSmall() const {
@@ -242,24 +393,17 @@ void NcursesConsole::Present() {
     shown_cursor_ = cursor;
     changed = true;
   }
+  // Nothing is sent, not even a cursor move, while nothing changed.
+  if (!changed) return;
   if (cursor >= 0) move(cursor / 100 - 1, cursor % 100 - 1);
-  if (changed) refresh();
+  refresh();
 }
 
-void NcursesConsole::Poll(int wait_ms) {
+void NcursesConsole::TakeKeys() {
   for (;;) {
-    wtimeout(stdscr, wait_ms);
     wint_t ch = 0;
     const int got = wget_wch(stdscr, &ch);
-    if (got == ERR) {
-      // A terminal that went away without a hangup signal would turn every wait
-      // into a busy loop: end as a hangup would.
-      pollfd keyboard{STDIN_FILENO, POLLIN, 0};
-      if (poll(&keyboard, 1, 0) > 0 && (keyboard.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        std::raise(SIGHUP);
-      return;
-    }
-    wait_ms = 0;
+    if (got == ERR) break;
     if (got == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
         // Too small: show the note afresh; big enough: repaint everything.
@@ -273,11 +417,50 @@ void NcursesConsole::Poll(int wait_ms) {
       if (!key.empty()) pending_.push_back(std::move(key));
     }
   }
+  // A terminal that went away without a hangup signal reads as no key forever: end
+  // as a hangup would.
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  if (poll(&keyboard, 1, 0) > 0 && (keyboard.revents & (POLLHUP | POLLERR | POLLNVAL))) End(SIGHUP);
+  EndIfAsked();
+}
+
+void NcursesConsole::Wait(int wait_ms) {
+  EndIfAsked();
+  std::array<pollfd, 2> waiting = {{{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}}};
+  if (poll(waiting.data(), waiting.size(), wait_ms) > 0 && (waiting[1].revents & POLLIN)) {
+    char drained[64];
+    while (read(g_wake[0], drained, sizeof drained) > 0) {
+    }
+  }
+  TakeKeys();
+}
+
+void NcursesConsole::EndIfAsked() {
+  if (g_ending_signal != 0) End(g_ending_signal);
+}
+
+void NcursesConsole::End(int sig) {
+  alarm(kEndingGraceSeconds);  // a last word that hangs must not keep the station
+  std::string line;
+  if (ending_hook_) {
+    const EndingHook hook = std::move(ending_hook_);
+    ending_hook_ = nullptr;
+    line = hook();
+  }
+  alarm(0);
+  GiveTerminalBack();
+  if (!line.empty()) {
+    line += '\n';
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+  }
+  std::raise(sig);  // the signal's own ending, so the shell sees how the station ended
+  _exit(128 + sig);
 }
 
 std::string NcursesConsole::ReadKey() {
   Present();
-  if (pending_.empty()) Poll(0);
+  if (pending_.empty()) TakeKeys();
   Present();
   if (TooSmall() || pending_.empty()) return "";
   std::string key = pending_.front();
@@ -288,7 +471,7 @@ std::string NcursesConsole::ReadKey() {
 void NcursesConsole::Idle() {
   Present();
   if (!pending_.empty() && !TooSmall()) return;
-  Poll(20);
+  Wait(-1);
   Present();
 }
 
@@ -296,7 +479,7 @@ void NcursesConsole::IdleFor(double seconds) {
   Present();
   if (!pending_.empty() && !TooSmall()) return;
   const double ms = seconds * 1000.0;
-  Poll(ms <= 0 ? 0 : ms >= 1000.0 ? 1000 : static_cast<int>(ms + 0.5));
+  Wait(ms <= 0 ? 0 : ms >= 1000.0 ? 1000 : static_cast<int>(ms + 0.5));
   Present();
 }
 

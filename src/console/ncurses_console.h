@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,16 +18,30 @@ class NcursesConsole final : public Console {
   ~NcursesConsole() override;  // gives the terminal back
 
   std::string ReadKey() override;
+  // Sleeps until a key, a signal or a resize arrives.
   void Idle() override;
   void IdleFor(double seconds) override;
   void Bell() override;
   // Sends the cells that changed since the last time, and places the cursor.
   void Present() override;
 
+  // The last word of a station ended from outside (a hangup, SIGTERM, Ctrl-C): called
+  // once, at the next key read or wait, while the terminal is still taken over.
+  // Returns a line for the operator, printed once the terminal is given back ("" for
+  // none). The station then ends by the signal that ended it.
+  using EndingHook = std::function<std::string()>;
+  void OnEnding(EndingHook hook) { ending_hook_ = std::move(hook); }
+
  private:
   NcursesConsole() = default;
-  // Reads what the terminal has (waiting up to `wait_ms`) into the pending keys.
-  void Poll(int wait_ms);
+  // The front end's one wait: sleeps until a key, a signal or a resize arrives, or
+  // `wait_ms` passes (-1 for no limit), then takes the keys that came.
+  void Wait(int wait_ms);
+  // Moves the keys the terminal has into the pending keys, without waiting.
+  void TakeKeys();
+  // Ends the station when a signal (or a vanished terminal) asked for it.
+  void EndIfAsked();
+  [[noreturn]] void End(int sig);
   bool TooSmall() const;
 
   std::deque<std::string> pending_;
@@ -35,6 +50,7 @@ class NcursesConsole final : public Console {
   uint64_t shown_version_ = ~uint64_t{0};
   int shown_cursor_ = -1;  // -1 hidden, else row * 100 + column
   bool small_note_ = false;
+  EndingHook ending_hook_;
 };
 
 }  // namespace tqr

@@ -13,6 +13,7 @@
 #include "files/directory_listing.h"
 #include "files/error_route.h"
 #include "files/program_file_format.h"
+#include "files/recovery.h"
 #include "shell/frame.h"
 
 namespace tqr {
@@ -127,6 +128,7 @@ Next SaveProgram(Station& st, FileSystem& files) {
         !WriteFileAtomically(st.WorkingDirectory, file, ProgramFileText(st.ProgramTable), &reason,
                              files))
       return ReportNotSaved(st, reason);
+    KeepProgram(st);
     const std::string blanks(43, ' ');
     c.Locate(20, 1);
     c.Print("SAVED" + blanks.substr(5));
@@ -156,6 +158,7 @@ Next LoadProgram(Station& st) {
   if (!ProgramFileName(name, &file) || !ReadProgramFromFile(st.WorkingDirectory / file, *loaded))
     return TakeErrorRoute(st);
   st.ProgramTable = std::move(*loaded);
+  KeepProgram(st);
   c.Cls();
   st.CurrentLine = 1;
   st.WindowRow = 1;

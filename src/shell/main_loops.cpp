@@ -11,6 +11,7 @@
 #include "execution/download.h"
 #include "files/listing.h"
 #include "files/program_files.h"
+#include "files/recovery.h"
 #include "shell/frame.h"
 #include "terminal/terminal.h"
 
@@ -111,6 +112,7 @@ Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::stri
 
 void StartUp(Station& st) {
   st.ProgramTable = tqr::ProgramTable{};
+  KeepProgram(st);
   st.console.Cls();
   st.BaseAddress = kDefaultBaseAddress;
   st.DetectionCode = FindBoard(st);

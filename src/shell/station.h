@@ -64,6 +64,9 @@ struct Station {
   float WindowRow = 1;  // 1 to 10
   std::string ModeLabel = "MAIN MODE";
   tqr::ErrorRoute ErrorRoute = tqr::ErrorRoute::None;
+  // The program as last loaded or saved (or at start-up), in its file form: what
+  // tells whether ending now would lose work.
+  std::string KeptProgram;
 
   // The driver's way to the card.
   BoardLink Board() { return BoardLink{ports, clock}; }

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 #include "support/test_station.h"
@@ -57,21 +56,9 @@ TEST_F(StationInTmux, ShowsTheFrameSwitchesModesAndQuitsWithF10) {
   ExpectShellUsable();
 }
 
-// The process of the pane's tree whose name is `name`, or "" when there is none.
-std::string DescendantNamed(const std::string& pid, const std::string& name) {
-  std::istringstream children(Capture({"pgrep", "-P", pid}));
-  for (std::string child; children >> child;) {
-    if (Capture({"ps", "-o", "comm=", "-p", child}) == name + "\n") return child;
-    const std::string found = DescendantNamed(child, name);
-    if (!found.empty()) return found;
-  }
-  return "";
-}
-
 TEST_F(StationInTmux, TerminalIsGivenBackOnSigterm) {
   StartStation();
-  const std::string pane = tmux_.Tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"});
-  const std::string station = DescendantNamed(pane.substr(0, pane.find('\n')), "tqr7400-sim");
+  const std::string station = tmux_.PidOf("tqr7400-sim");
   ASSERT_FALSE(station.empty());
   Capture({"kill", "-TERM", station});
   EXPECT_TRUE(tmux_.WaitGone("BRENTLOWE")) << tmux_.Screen();
@@ -89,8 +76,10 @@ TEST_F(StationInTmux, ASmallTerminalShowsANoteAndKeepsTheKeysForLater) {
 }
 
 // A terminal that disappears without a hangup signal (it was never the station's
-// controlling terminal) must still end the station instead of leaving it spinning.
-TEST(StationWithoutTerminal, EndsWhenItsTerminalGoesAway) {
+// controlling terminal) must still end the station instead of leaving it spinning,
+// and a changed program must still be kept.
+TEST(StationWithoutTerminal, EndsWhenItsTerminalGoesAwayKeepingTheProgram) {
+  testing::TempDir dir;
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = 25;
@@ -104,6 +93,7 @@ TEST(StationWithoutTerminal, EndsWhenItsTerminalGoesAway) {
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
     close(master);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -113,16 +103,32 @@ TEST(StationWithoutTerminal, EndsWhenItsTerminalGoesAway) {
   close(slave);
   std::string seen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (seen.find("MAIN MODE") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<size_t>(n));
-  }
-  ASSERT_NE(seen.find("MAIN MODE"), std::string::npos);
+  // Reads what the station writes until `text` appears behind what was read before.
+  auto read_until = [&](const std::string& text) {
+    const size_t from = seen.size();
+    while (seen.find(text, from) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<size_t>(n));
+    }
+    return seen.find(text, from) != std::string::npos;
+  };
+  auto type = [&](const std::string& keys) {
+    ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  ASSERT_TRUE(read_until("MAIN MODE"));
+  type("\x1bOQ");  // F2: add mode
+  ASSERT_TRUE(read_until("ADD MODE"));
+  type("A");
+  ASSERT_TRUE(read_until("ACCELERATION"));
+  type("10\r");
+  ASSERT_TRUE(read_until("COMMENTS"));
+  type("\r");
+  ASSERT_TRUE(read_until("F1 - INSERT"));
   close(master);
   int status = 0;
   pid_t done = 0;
@@ -134,6 +140,8 @@ TEST(StationWithoutTerminal, EndsWhenItsTerminalGoesAway) {
     waitpid(child, &status, 0);
   }
   EXPECT_EQ(done, child) << "the station kept running without its terminal";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "ended as by a hangup";
+  EXPECT_EQ(FileText(dir.path() / "RECOVER.TQ7"), "\"ACCL\",\"10\",\"\",\"\",\"\"\r\n");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(TerminalE2e, SetAccelerationEnableBothAxesAndLeave) {
     return tmux.Tmux(
         {"display-message", "-p", "-t", "0", "#{cursor_x},#{cursor_y},#{cursor_flag}"});
   };
-  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return cursor() == "22,12,1\n"; }, 15)) << cursor();
+  EXPECT_TRUE(WaitUntil([&] { return cursor() == "22,12,1\n"; }, 15)) << cursor();
   // Red is SGR 31: only axis A's heading is red at first.
   const std::string red = "\x1b[31m";
   ASSERT_TRUE(tmux.WaitForColoured(red + " AXIS A")) << tmux.ColouredScreen();

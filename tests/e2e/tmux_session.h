@@ -11,11 +11,95 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace tqr::e2e {
+
+// One cell of the pane as the terminal shows it: the character (UTF-8) and its
+// colours in the station's numbering (0 black, 1 blue, 4 red, 7 white, 15 bright
+// white; a bold foreground below 8 counts as its bright colour, as on a terminal of 8
+// colours), -1 for the terminal's default colour.
+struct PaneCell {
+  std::string text;
+  int fg = -1;
+  int bg = -1;
+};
+
+// Reads `capture-pane -e -p` output (text with SGR escape sequences) into rows of cells.
+inline std::vector<std::vector<PaneCell>> ParseStyledPane(const std::string& captured) {
+  // ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to the
+  // station's (black, blue, green, cyan, red, magenta, brown, white).
+  static constexpr int kFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  auto from_index = [](int n) { return n < 8 ? kFromAnsi[n] : n < 16 ? 8 + kFromAnsi[n - 8] : n; };
+  std::vector<std::vector<PaneCell>> rows(1);
+  int fg = -1, bg = -1;
+  bool bold = false, reverse = false;
+  for (size_t i = 0; i < captured.size();) {
+    const unsigned char ch = static_cast<unsigned char>(captured[i]);
+    if (ch == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    if (ch == 0x1b && i + 1 < captured.size() && captured[i + 1] == '[') {
+      const size_t end = captured.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+      if (end == std::string::npos) break;
+      if (captured[end] == 'm') {
+        std::vector<int> params;
+        std::string number;
+        for (size_t j = i + 2; j <= end; ++j) {
+          if (captured[j] == ';' || j == end) {
+            params.push_back(number.empty() ? 0 : std::stoi(number));
+            number.clear();
+          } else {
+            number += captured[j];
+          }
+        }
+        for (size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k];
+          if (p == 0)
+            fg = bg = -1, bold = reverse = false;
+          else if (p == 1)
+            bold = true;
+          else if (p == 22)
+            bold = false;
+          else if (p == 7)
+            reverse = true;
+          else if (p == 27)
+            reverse = false;
+          else if (p >= 30 && p <= 37)
+            fg = kFromAnsi[p - 30];
+          else if (p == 39)
+            fg = -1;
+          else if (p >= 40 && p <= 47)
+            bg = kFromAnsi[p - 40];
+          else if (p == 49)
+            bg = -1;
+          else if (p >= 90 && p <= 97)
+            fg = 8 + kFromAnsi[p - 90];
+          else if (p >= 100 && p <= 107)
+            bg = 8 + kFromAnsi[p - 100];
+          else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+            (p == 38 ? fg : bg) = from_index(params[k + 2]);
+            k += 2;
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    size_t length = ch < 0x80 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
+    PaneCell cell{captured.substr(i, length), fg, bg};
+    if (bold && cell.fg >= 0 && cell.fg < 8) cell.fg += 8;
+    if (reverse) std::swap(cell.fg, cell.bg);
+    rows.back().push_back(cell);
+    i += length;
+  }
+  return rows;
+}
 
 // Runs a command line without a shell's help for the arguments we build ourselves.
 inline std::string Capture(const std::vector<std::string>& argv, int* status = nullptr) {
@@ -46,6 +130,34 @@ inline std::string Capture(const std::vector<std::string>& argv, int* status = n
   return out;
 }
 
+// Polls `pred` until it holds, for at most `seconds`.
+template <typename Pred>
+bool WaitUntil(Pred pred, double seconds = 15) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return pred();
+}
+
+// A whole file's bytes ("" when there is none).
+inline std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The process below `pid` (at any depth) whose name is `name`, or "" when there is none.
+inline std::string DescendantNamed(const std::string& pid, const std::string& name) {
+  std::istringstream children(Capture({"pgrep", "-P", pid}));
+  for (std::string child; children >> child;) {
+    if (Capture({"ps", "-o", "comm=", "-p", child}) == name + "\n") return child;
+    const std::string found = DescendantNamed(child, name);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
 // How the pane is made: its size, its terminal type and any further environment.
 struct PaneOptions {
   int width = 80;
@@ -59,35 +171,19 @@ class TmuxSession {
   // Starts `command` (run by the shell inside the pane) in `directory`.
   TmuxSession(const std::string& name, const std::string& command,
               const std::filesystem::path& directory, const PaneOptions& pane = {})
-      : socket_("tqr7400-e2e-" + name + "-" + std::to_string(getpid())),
+      : socket_("tqr7400-e2e-" + name + "-" + std::to_string(getpid()) + "-" +
+                std::to_string(Sessions()++)),
         status_file_(std::filesystem::temp_directory_path() / (socket_ + ".status")) {
     std::filesystem::remove(status_file_);
     // remain-on-exit is set before the program starts, so even a program that ends
     // at once leaves its pane to be read. The exit status goes to a file: tmux does
     // not always fill in its own record of it.
-    std::vector<std::string> args = {"-f",
-                                     "/dev/null",
-                                     "start-server",
-                                     ";",
-                                     "set-option",
-                                     "-g",
-                                     "remain-on-exit",
-                                     "on",
-                                     ";",
-                                     "new-session",
-                                     "-d",
-                                     "-x",
-                                     std::to_string(pane.width),
-                                     "-y",
-                                     std::to_string(pane.height),
-                                     "-c",
-                                     directory.string(),
-                                     "-e",
-                                     "LANG=C.UTF-8",
-                                     "-e",
-                                     "TERM=" + pane.term,
-                                     "-e",
-                                     "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<std::string> args = {
+        "-f", "/dev/null", "start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
+        // Panes take TERM from this option, not from -e.
+        "set-option", "-g", "default-terminal", pane.term, ";", "new-session", "-d", "-x",
+        std::to_string(pane.width), "-y", std::to_string(pane.height), "-c", directory.string(),
+        "-e", "LANG=C.UTF-8", "-e", "ASAN_OPTIONS=detect_leaks=0"};
     for (const std::string& var : pane.env) {
       args.push_back("-e");
       args.push_back(var);
@@ -118,6 +214,17 @@ class TmuxSession {
   std::string Screen() const { return Tmux({"capture-pane", "-p", "-t", "0"}); }
   // The pane with its colours as SGR escape sequences ("\x1b[31m" for a red foreground).
   std::string ColouredScreen() const { return Tmux({"capture-pane", "-e", "-p", "-t", "0"}); }
+  // The screen with its colours, cell by cell; rows and columns count from 0.
+  std::vector<std::vector<PaneCell>> Cells() const {
+    return ParseStyledPane(Tmux({"capture-pane", "-e", "-N", "-p", "-t", "0"}));
+  }
+  // The process id of the program `name` running in the pane, or "" when there is none.
+  std::string PidOf(const std::string& name) const {
+    const std::string pane = Tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"});
+    return DescendantNamed(pane.substr(0, pane.find('\n')), name);
+  }
+  // Ends the tmux server and with it the pane's terminal: a hangup for the program.
+  void KillServer() const { Tmux({"kill-server"}); }
 
   // Waits (polling, at most `seconds`) until the pane shows `text`.
   bool WaitFor(const std::string& text, double seconds = 15) const {
@@ -143,18 +250,14 @@ class TmuxSession {
     return status;
   }
 
-  // Polls `pred` until it holds or `seconds` pass.
-  template <typename Pred>
-  static bool WaitUntil(Pred pred, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return pred();
+ private:
+  // A server of its own for every session: a server being ended may still answer on
+  // its socket for a moment.
+  static int& Sessions() {
+    static int count = 0;
+    return count;
   }
 
- private:
   std::string socket_;
   std::filesystem::path status_file_;
 };
