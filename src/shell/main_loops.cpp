@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "editor/editing.h"
 #include "editor/list_view.h"
+#include "execution/host_run.h"
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "shell/frame.h"
@@ -47,7 +48,7 @@ Next DeletingLine(Station& st) {
   return Next::Stay;
 }
 
-// F7 (run from the PC) and F8 (read by a running program) are not served here.
+// F8 is read by a running program, not here.
 const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::F(1), InsertMode},
     {key::F(2), AddMode},
@@ -55,6 +56,7 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::F(4), SaveProgram},
     {key::F(5), LoadProgram},
     {key::F(6), ToOptionMenu},
+    {key::F(7), HostRun},
     {key::F(9), Quitting},
     {key::F(10), Quitting},
     {key::kUp, Moving<CursorUp>},
@@ -68,6 +70,7 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
 // F1 terminal, F2 single step, F3 clear, F5 download and F7 run on the card are
 // served by the execution and terminal parts of the station as they arrive.
 const auto kOptionMenuKeys = std::to_array<KeyAction>({
+    {key::F(2), SingleStep},
     {key::F(4), PrintListing},
     {key::F(6), ToMainMode},
     {key::F(9), Quitting},
