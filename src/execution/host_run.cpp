@@ -20,12 +20,18 @@
 namespace tqr {
 namespace {
 
-// Between two polls of a moving axis's ready bit the run sleeps on the keyboard this
-// long (seconds), so a stop key still ends the wait at once.
-constexpr double kFinishNap = 0.005;
-// A run that goes round lines that only test inputs or jump, with no work done since
-// it was last there, is waiting for its inputs: it naps this long (seconds) per pass.
-constexpr double kInputPollNap = 0.002;
+// A wait that watches the card or the inputs naps on the keyboard between polls, so
+// a stop key still ends it at once: a tenth of the time waited so far, within these
+// bounds (seconds). A short move is seen to end soon after it does; a long one costs
+// about fifty polls a second.
+constexpr double kShortestNap = 0.001;
+constexpr double kLongestNap = 0.020;
+// The last part of a WAIT is watched without sleeping, as a sleep may end late.
+constexpr double kWaitWatched = 0.001;  // seconds
+
+double NapAfter(double waited) {
+  return std::clamp(waited / 10, kShortestNap, kLongestNap);
+}
 
 constexpr int16_t kMostLoopTimes = INT16_MAX;
 
@@ -106,9 +112,10 @@ LineResult HomeAxes(Station& st, const ProgramLine& line) {
 
 // Waits for axis A's move, then axis B's; no time limit, but a stop key ends it.
 LineResult Finish(Station& st, const ProgramLine&) {
+  const double start = st.clock.Now();
   auto give_up = [&] {
     if (StopKeyPressed(st)) return true;
-    st.console.IdleFor(kFinishNap);
+    st.console.IdleFor(NapAfter(st.clock.Now() - start));
     return false;
   };
   bool stopped = false;
@@ -129,7 +136,7 @@ LineResult Wait(Station& st, const ProgramLine& line) {
       const double left = seconds - (st.clock.Now() - start);
       if (left <= 0) break;
       if (StopKeyPressed(st)) return {LineEnd::kStopped};
-      st.console.IdleFor(left);
+      st.console.IdleFor(left - kWaitWatched);
     }
   }
   return MoveOn(st);
@@ -304,8 +311,10 @@ LineResult ExecuteLine(Station& st) {
 }
 
 RunResult RunPasses(Station& st) {
-  // Lines reached by passes that did no work since the last one that did.
+  // Lines reached by passes that did no work since the last one that did, and when
+  // the first of those passes began (negative while there is none).
   std::bitset<kMaxProgramLines + 1> idle_lines;
+  double idle_since = -1;
   for (;;) {
     if (StopKeyPressed(st)) return {RunEnd::kStopped};
     const int first_row = TableRow(st.CurrentLine);
@@ -329,10 +338,13 @@ RunResult RunPasses(Station& st) {
       st.console.Idle();  // held on a line no executor knows, until a stop key
     } else if (worked) {
       idle_lines.reset();
+      idle_since = -1;
     } else {
+      // Back on a line with no work done since: the run only waits for its inputs.
+      if (idle_since < 0) idle_since = st.clock.Now();
       idle_lines.set(static_cast<size_t>(first_row));
       if (idle_lines.test(static_cast<size_t>(TableRow(st.CurrentLine))))
-        st.console.IdleFor(kInputPollNap);
+        st.console.IdleFor(NapAfter(st.clock.Now() - idle_since));
     }
   }
 }

@@ -41,15 +41,18 @@ class SleepingConsole final : public Console {
   void Idle() override {
     if (keys_.empty()) throw ScriptExhausted();
   }
+  // Even a sleep of no time (a poll of the keyboard) takes a microsecond.
   void IdleFor(double seconds) override {
+    if (seconds <= kPollTime) return clock_.Advance(kPollTime);
     ++naps;
     slept += seconds;
     clock_.Advance(seconds);
   }
   void Bell() override {}
 
-  int naps = 0;
-  double slept = 0;  // seconds
+  static constexpr double kPollTime = 1e-6;  // seconds
+  int naps = 0;                              // sleeps of some time
+  double slept = 0;                          // seconds
 
  private:
   FakeClock& clock_;

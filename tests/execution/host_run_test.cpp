@@ -608,8 +608,8 @@ TEST(Wait, SleepsForItsLengthOnTheClock) {
     h.Program({{"WAIT", c.seconds}});
     const double start = h.clock.Peek();
     EXPECT_EQ(ExecuteLine(h.st).end, LineEnd::kDone);
-    EXPECT_NEAR(h.clock.Peek() - start, c.waited, 1e-9);
-    EXPECT_LE(h.console.naps, 1) << "one sleep, no spinning";
+    EXPECT_NEAR(h.clock.Peek() - start, c.waited, 1e-5);
+    EXPECT_EQ(h.console.naps, c.waited > 0 ? 1 : 0) << "one sleep, then the last millisecond";
     EXPECT_EQ(h.st.CurrentLine, 2);
   }
 }
@@ -622,7 +622,7 @@ TEST(Wait, EndsAtItsLengthWhateverTheClockShowsAtTheStart) {
   h.clock.Advance(86399.9 - h.clock.Peek());
   h.Program({{"WAIT", "0.5"}});
   ExecuteLine(h.st);
-  EXPECT_NEAR(h.clock.Peek(), 86400.4, 1e-6);
+  EXPECT_NEAR(h.clock.Peek(), 86400.4, 1e-5);
 }
 
 TEST(Finish, NapsBetweenPollsUntilTheMoveEnds) {
