@@ -268,6 +268,13 @@ RunEnd ToRunEnd(LineEnd end) {
   return RunEnd::kEnd;
 }
 
+// Main mode without a redraw of the list; only the function-key box changes, so the
+// keys shown are the keys that work.
+Next ToMainModeAsItStands(Station& st) {
+  DrawMainMenu(st.console);
+  return Next::MainMode;
+}
+
 void ShowAxisMissing(Station& st, int axis) {
   ShowKeyMessage(st,
                  axis == 1 ? "Axis number 1 is not available" : "Axis number 2 is not available");
@@ -387,7 +394,7 @@ Next SingleStep(Station& st) {
       break;
     case LineEnd::kQuit:
     case LineEnd::kStopped:
-      return Next::MainMode;
+      return ToMainModeAsItStands(st);
     case LineEnd::kAxisMissing:
       ShowAxisMissing(st, result.missing_axis);
       RedrawScreen(st);
@@ -396,7 +403,7 @@ Next SingleStep(Station& st) {
       break;  // nowhere to go: the step stays on its line
   }
   const std::string key = st.console.ReadKey();
-  if (key == key::kEscape || key == key::F(8)) return Next::MainMode;
+  if (key == key::kEscape || key == key::F(8)) return ToMainModeAsItStands(st);
   DrawProgramList(st);
   return Next::Stay;
 }

@@ -531,9 +531,11 @@ TEST(SingleStep, EscapeOrF8AfterAStepGoesToMainModeWithoutARedraw) {
     EXPECT_EQ(SingleStep(h.st), c.next);
     EXPECT_EQ(h.st.CurrentLine, 2);
     EXPECT_EQ(h.Traffic(), "A:A A:20");
-    // Without a redraw the list still marks line 1.
+    // Without a redraw the list still marks line 1; the keys shown are main mode's.
     EXPECT_EQ(h.console.RowText(16).substr(0, 9),
               c.next == Next::MainMode ? "LINE:  1 " : "LINE:  2 ");
+    EXPECT_EQ(h.console.RowText(20).substr(1, 15),
+              c.next == Next::MainMode ? " F1 - INSERT   " : " F1-TERMINAL   ");
   }
 }
 
@@ -542,8 +544,10 @@ TEST(SingleStep, QuitBeforeAnyHostRunStaysOnTheQuitLine) {
   h.Program({{"ACCL", "20"}, {"QUIT"}});
   ASSERT_EQ(h.st.SavedLine, 0) << "no host run yet";
   h.st.CurrentLine = 2;
+  DrawOptionMenu(h.console);
   EXPECT_EQ(SingleStep(h.st), Next::MainMode);
   EXPECT_EQ(h.st.CurrentLine, 2);
+  EXPECT_EQ(h.console.RowText(20).substr(1, 15), " F1 - INSERT   ");
 }
 
 TEST(SingleStep, AFailedAxisCheckEndsAsInTheHostRun) {
@@ -589,11 +593,13 @@ TEST(StopKeys, EndAWaitInASingleStepOnItsLine) {
   HostStation h;
   h.Program({{"WAIT", "3600"}});
   h.console.Keys({"a", key::kEscape});
+  DrawOptionMenu(h.console);
   const double start = h.clock.Peek();
   EXPECT_EQ(SingleStep(h.st), Next::MainMode);
   EXPECT_LT(h.clock.Peek() - start, 1.0);
   EXPECT_EQ(h.st.CurrentLine, 1) << "the WAIT was not carried out";
   EXPECT_EQ(h.st.WindowRow, 1);
+  EXPECT_EQ(h.console.RowText(20).substr(1, 15), " F1 - INSERT   ");
 }
 
 TEST(Wait, SleepsForItsLengthOnTheClock) {
