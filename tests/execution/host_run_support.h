@@ -1,14 +1,12 @@
 #pragma once
-// A station for tests of the host run: the simulated card seen through a port trace,
-// a fake clock, and either the scripted console or one whose waits move the clock.
+// A station for tests of the host run: the scripted console, the simulated card seen
+// through a port trace, and a fake clock.
 
 #include <cctype>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,42 +20,6 @@
 #include "support/test_station.h"
 
 namespace tqr::testing {
-
-// A console whose timed idles pass on the fake clock as a real sleep would, and count.
-// Keys are queued as in the scripted console; Idle() with no key left ends the test.
-class SleepingConsole final : public Console {
- public:
-  explicit SleepingConsole(FakeClock& clock) : clock_(clock) {}
-  SleepingConsole& Key(const std::string& key) {
-    keys_.push_back(key);
-    return *this;
-  }
-  std::string ReadKey() override {
-    if (keys_.empty()) return "";
-    std::string key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  void Idle() override {
-    if (keys_.empty()) throw ScriptExhausted();
-  }
-  // Even a sleep of no time (a poll of the keyboard) takes a microsecond.
-  void IdleFor(double seconds) override {
-    if (seconds <= kPollTime) return clock_.Advance(kPollTime);
-    ++naps;
-    slept += seconds;
-    clock_.Advance(seconds);
-  }
-  void Bell() override {}
-
-  static constexpr double kPollTime = 1e-6;  // seconds
-  int naps = 0;                              // sleeps of some time
-  double slept = 0;                          // seconds
-
- private:
-  FakeClock& clock_;
-  std::deque<std::string> keys_;
-};
 
 // A port wrapper that calls `on_input_read` whenever the inputs port is read, so a
 // test can change the card's inputs while a program runs.
@@ -96,9 +58,22 @@ inline std::string Byte(unsigned value) {
   return std::to_string(value);
 }
 
-template <class ConsoleType>
-struct HostStationWith {
-  HostStationWith() : st(console, clock, trace, printer, dir.path()) {}
+struct HostStation {
+  HostStation() : st(console, clock, trace, printer, dir.path()) {}
+
+  // From now on the clock stands still except while the console sleeps (IdleFor),
+  // which moves it on as a real sleep would; even a sleep of no time (a poll of the
+  // keyboard) takes a microsecond. Sleeps of some time are counted in `naps`.
+  void SleepOnTheClock() {
+    clock.SetStep(0);
+    console.on_idle_for = [this](double seconds) {
+      constexpr double kPollTime = 1e-6;
+      if (seconds <= kPollTime) return clock.Advance(kPollTime);
+      ++naps;
+      slept += seconds;
+      clock.Advance(seconds);
+    };
+  }
 
   // Lines 1, 2, ... of the program; the rest of the table stays empty.
   void Program(std::initializer_list<Line> lines) {
@@ -138,8 +113,8 @@ struct HostStationWith {
     return text;
   }
 
+  ScriptedConsole console;
   FakeClock clock;
-  ConsoleType console{MakeConsole(clock)};
   SimulatedBoard card{clock};
   InputWatch inputs{card};
   TracingPortIo trace{inputs};
@@ -147,17 +122,8 @@ struct HostStationWith {
   TempDir dir;
   Station st;
 
- private:
-  static ConsoleType MakeConsole(FakeClock& clock) {
-    if constexpr (std::is_constructible_v<ConsoleType, FakeClock&>) {
-      return ConsoleType(clock);
-    } else {
-      return ConsoleType();
-    }
-  }
+  int naps = 0;      // with SleepOnTheClock
+  double slept = 0;  // seconds, with SleepOnTheClock
 };
-
-using HostStation = HostStationWith<ScriptedConsole>;
-using SleepingHostStation = HostStationWith<SleepingConsole>;
 
 }  // namespace tqr::testing

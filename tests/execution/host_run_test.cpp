@@ -12,6 +12,7 @@
 #include "board/axis_parameters.h"
 #include "board/detection.h"
 #include "console/keys.h"
+#include "editor/editor_support.h"
 #include "execution/host_run_support.h"
 #include "shell/frame.h"
 #include "shell/main_loops.h"
@@ -21,8 +22,8 @@ namespace {
 
 using testing::Byte;
 using testing::HostStation;
+using testing::Inside;
 using testing::Line;
-using testing::SleepingHostStation;
 using testing::Utf8Row;
 
 // The bytes SetSpeeds sends for a base and a maximum speed, as the traffic shows them.
@@ -94,33 +95,10 @@ const AxesCase kAxesCases[] = {
     {"no axis", false, false},
 };
 
-TEST(ExecuteLine, EachMnemonicOnEachChoiceOfAxes) {
-  for (const LineCase& c : kLineCases) {
-    for (const AxesCase& axes : kAxesCases) {
-      SCOPED_TRACE(c.line.mnemonic + " " + c.line.param1 + " with " + axes.name);
-      HostStation h;
-      h.Program({{"ACCL", "1"}, {"ACCL", "2"}, {"ACCL", "3"}, {"ACCL", "4"}, c.line});
-      h.Enable(axes.a, axes.b);
-      h.st.CurrentLine = 5;
-      h.st.SavedLine = 3;
-      const LineResult result = ExecuteLine(h.st);
-      const LineEnd expected_end = c.line.mnemonic == "QUIT" ? LineEnd::kQuit : LineEnd::kDone;
-      EXPECT_EQ(result.end, expected_end);
-      EXPECT_EQ(h.Traffic(), Expected(c.per_axis, c.board, axes.a, axes.b));
-      EXPECT_EQ(h.st.CurrentLine, c.next);
-      // Only BASE and MAX change the settings, and only of the enabled axes.
-      for (const int axis : {1, 2}) {
-        const bool enabled = axis == 1 ? axes.a : axes.b;
-        AxisSettings expected{.Enabled = enabled ? 1.0f : 0.0f};
-        if (enabled && c.line.mnemonic == "BASE") expected.BaseSpeed = 2000;
-        if (enabled && c.line.mnemonic == "MAX") expected.MaxSpeed = 3000;
-        EXPECT_EQ(h.st.Axis(axis), expected) << "axis " << axis;
-      }
-    }
-  }
-}
-
-TEST(SingleStep, EachMnemonicStepsAndMovesTheWindowRow) {
+// Runs `check` for each line case on each choice of axes, on a station whose current
+// line 5 holds the case's line, with WindowRow 4 and SavedLine 3.
+template <class Check>
+void ForEachLineCase(Check check) {
   for (const LineCase& c : kLineCases) {
     for (const AxesCase& axes : kAxesCases) {
       SCOPED_TRACE(c.line.mnemonic + " " + c.line.param1 + " with " + axes.name);
@@ -130,21 +108,42 @@ TEST(SingleStep, EachMnemonicStepsAndMovesTheWindowRow) {
       h.st.CurrentLine = 5;
       h.st.WindowRow = 4;
       h.st.SavedLine = 3;
-      const Next next = SingleStep(h.st);
+      check(h, c, axes);
       EXPECT_EQ(h.Traffic(), Expected(c.per_axis, c.board, axes.a, axes.b));
       EXPECT_EQ(h.st.CurrentLine, c.next);
-      const std::string& m = c.line.mnemonic;
-      const bool stays = m == "GOTO" || m == "QUIT" || m == "accl";
-      EXPECT_EQ(h.st.WindowRow, stays ? 4 : 5);
-      EXPECT_EQ(next, m == "QUIT" ? Next::MainMode : Next::Stay);
-      if (next == Next::Stay) {
-        // The list is redrawn with the new current line.
-        char line_text[16];
-        std::snprintf(line_text, sizeof line_text, "LINE:  %d ", static_cast<int>(c.next));
-        EXPECT_EQ(Utf8Row(h.console, 16).substr(0, 9), line_text);
-      }
     }
   }
+}
+
+TEST(ExecuteLine, EachMnemonicOnEachChoiceOfAxes) {
+  ForEachLineCase([](HostStation& h, const LineCase& c, const AxesCase& axes) {
+    const LineResult result = ExecuteLine(h.st);
+    EXPECT_EQ(result.end, c.line.mnemonic == "QUIT" ? LineEnd::kQuit : LineEnd::kDone);
+    // Only BASE and MAX change the settings, and only of the enabled axes.
+    for (const int axis : {1, 2}) {
+      const bool enabled = axis == 1 ? axes.a : axes.b;
+      AxisSettings expected{.Enabled = enabled ? 1.0f : 0.0f};
+      if (enabled && c.line.mnemonic == "BASE") expected.BaseSpeed = 2000;
+      if (enabled && c.line.mnemonic == "MAX") expected.MaxSpeed = 3000;
+      EXPECT_EQ(h.st.Axis(axis), expected) << "axis " << axis;
+    }
+  });
+}
+
+TEST(SingleStep, EachMnemonicStepsAndMovesTheWindowRow) {
+  ForEachLineCase([](HostStation& h, const LineCase& c, const AxesCase&) {
+    const Next next = SingleStep(h.st);
+    const std::string& m = c.line.mnemonic;
+    const bool stays = m == "GOTO" || m == "QUIT" || m == "accl";
+    EXPECT_EQ(h.st.WindowRow, stays ? 4 : 5);
+    EXPECT_EQ(next, m == "QUIT" ? Next::MainMode : Next::Stay);
+    if (next == Next::Stay) {
+      // The list is redrawn with the new current line.
+      char line_text[16];
+      std::snprintf(line_text, sizeof line_text, "LINE:  %d ", static_cast<int>(c.next));
+      EXPECT_EQ(Utf8Row(h.console, 16).substr(0, 9), line_text);
+    }
+  });
 }
 
 // Commands each axis of the simulated card received, as its log shows them.
@@ -427,13 +426,6 @@ TEST(HostRun, OutputsIgnoreTheEnabledAxes) {
   EXPECT_EQ(h.card.Outputs(), 0b101111);
 }
 
-// The dialog box text at `row`, columns 3 to 48, trailing blanks dropped.
-std::string Inside(const Screen& screen, int row) {
-  std::string text = screen.RowText(row).substr(2, 46);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 TEST(AxisCheck, AxisBOnACardWithoutBShowsTheMessageAndEndsOnTheAxisLine) {
   struct Case {
     const char* axes;
@@ -609,13 +601,13 @@ TEST(Wait, SleepsForItsLengthOnTheClock) {
   };
   for (const Case& c : {Case{"0.5", 0.5}, Case{"2", 2}, Case{"0", 0}, Case{"-3", 0}}) {
     SCOPED_TRACE(c.seconds);
-    SleepingHostStation h;
-    h.clock.SetStep(0);
+    HostStation h;
+    h.SleepOnTheClock();
     h.Program({{"WAIT", c.seconds}});
     const double start = h.clock.Peek();
     EXPECT_EQ(ExecuteLine(h.st).end, LineEnd::kDone);
     EXPECT_NEAR(h.clock.Peek() - start, c.waited, 1e-5);
-    EXPECT_EQ(h.console.naps, c.waited > 0 ? 1 : 0) << "one sleep, then the last millisecond";
+    EXPECT_EQ(h.naps, c.waited > 0 ? 1 : 0) << "one sleep, then the last millisecond";
     EXPECT_EQ(h.st.CurrentLine, 2);
   }
 }
@@ -623,8 +615,8 @@ TEST(Wait, SleepsForItsLengthOnTheClock) {
 TEST(Wait, EndsAtItsLengthWhateverTheClockShowsAtTheStart) {
   // The station's clock is monotonic seconds: a start just before what would be
   // midnight on a wall clock does not matter.
-  SleepingHostStation h;
-  h.clock.SetStep(0);
+  HostStation h;
+  h.SleepOnTheClock();
   h.clock.Advance(86399.9 - h.clock.Peek());
   h.Program({{"WAIT", "0.5"}});
   ExecuteLine(h.st);
@@ -632,8 +624,8 @@ TEST(Wait, EndsAtItsLengthWhateverTheClockShowsAtTheStart) {
 }
 
 TEST(Finish, NapsBetweenPollsUntilTheMoveEnds) {
-  SleepingHostStation h;
-  h.clock.SetStep(0);
+  HostStation h;
+  h.SleepOnTheClock();
   h.Enable(true, true);
   h.Program({{"NUM", "4000"}, {"GO"}, {"FNSH"}, {"OUT", "111111"}});
   EXPECT_EQ(HostRun(h.st), Next::MainMode);
@@ -641,8 +633,8 @@ TEST(Finish, NapsBetweenPollsUntilTheMoveEnds) {
   ASSERT_GT(move, 1.0);
   EXPECT_GE(h.clock.Peek() - 1000.0, move);
   EXPECT_LT(h.clock.Peek() - 1000.0, move + 0.1);
-  EXPECT_NEAR(h.console.slept, move, 0.05);
-  EXPECT_LT(h.console.naps, move / 0.001) << "naps of several milliseconds, not a spin";
+  EXPECT_NEAR(h.slept, move, 0.05);
+  EXPECT_LT(h.naps, move / 0.001) << "naps of several milliseconds, not a spin";
   EXPECT_EQ(h.card.Axis(1).position, 4000);
   EXPECT_EQ(h.card.Axis(2).position, 4000);
   EXPECT_EQ(h.card.Outputs(), 0x3F);
