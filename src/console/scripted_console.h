@@ -2,6 +2,7 @@
 // A console for tests: keys are queued up front and the screen is read back.
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -45,8 +46,14 @@ class ScriptedConsole final : public Console {
   void Idle() override {
     if (keys_.empty()) throw ScriptExhausted();
   }
-  void IdleFor(double) override { ++idles_for_; }
+  void IdleFor(double seconds) override {
+    ++idles_for_;
+    if (on_idle_for) on_idle_for(seconds);
+  }
   void Bell() override { ++bells_; }
+
+  // Called by IdleFor with its seconds, so a test can let them pass on a fake clock.
+  std::function<void(double seconds)> on_idle_for;
 
   size_t Pending() const { return keys_.size(); }
   int Bells() const { return bells_; }

@@ -9,6 +9,7 @@
 #include "editor/list_view.h"
 #include "execution/board_execution.h"
 #include "execution/download.h"
+#include "execution/host_run.h"
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "files/recovery.h"
@@ -51,7 +52,7 @@ Next DeletingLine(Station& st) {
   return Next::Stay;
 }
 
-// F7 (run from the PC) and F8 (read by a running program) are not served here.
+// F8 is read by a running program, not here.
 const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::F(1), InsertMode},
     {key::F(2), AddMode},
@@ -59,6 +60,7 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::F(4), SaveProgram},
     {key::F(5), LoadProgram},
     {key::F(6), ToOptionMenu},
+    {key::F(7), HostRun},
     {key::F(9), Quitting},
     {key::F(10), Quitting},
     {key::kUp, Moving<CursorUp>},
@@ -69,9 +71,9 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::kPageDown, Moving<PageDown>},
 });
 
-// F2 single step is served by the host run as it arrives.
 const auto kOptionMenuKeys = std::to_array<KeyAction>({
     {key::F(1), RunTerminal},
+    {key::F(2), SingleStep},
     {key::F(3), ClearProgram},
     {key::F(4), PrintListing},
     {key::F(5), SendProgram},

@@ -2,6 +2,7 @@
 // All state that lives for the whole run of the station, and the platform services.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -58,8 +59,10 @@ struct Station {
   std::array<float, 6> OutputStates{};      // outputs 1 to 6, 0 off, 1 on
   std::array<float, 2> TerminalPosition{};  // axis A, axis B
   float AxisChoice = 0;                     // 0 none, 1 A, 2 B, 3 both
-  std::array<float, kMaxProgramLines + 1> LoopCounters{};
-  float SavedLine = 1;
+  // One counter per LOOP line, never reset.
+  std::array<int16_t, kMaxProgramLines + 1> LoopCounters{};
+  // CurrentLine when the latest host run started; 0 before any.
+  float SavedLine = 0;
   float CurrentLine = 1;
   float WindowRow = 1;  // 1 to 10
   std::string ModeLabel = "MAIN MODE";

@@ -1,0 +1,411 @@
+#include "execution/host_run.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "board/axis_parameters.h"
+#include "board/detection.h"
+#include "board/motion.h"
+#include "console/keys.h"
+#include "editor/dialogs.h"
+#include "editor/editing.h"
+#include "editor/list_view.h"
+#include "shell/frame.h"
+
+namespace tqr {
+namespace {
+
+// A wait that watches the card or the inputs naps on the keyboard between polls, so
+// a stop key still ends it at once: a tenth of the time waited so far, within these
+// bounds (seconds). A short move is seen to end soon after it does; a long one costs
+// about fifty polls a second.
+constexpr double kShortestNap = 0.001;
+constexpr double kLongestNap = 0.020;
+// The last part of a WAIT is watched without sleeping, as a sleep may end late.
+constexpr double kWaitWatched = 0.001;  // seconds
+
+double NapAfter(double waited) {
+  return std::clamp(waited / 10, kShortestNap, kLongestNap);
+}
+
+constexpr int16_t kMostLoopTimes = INT16_MAX;
+
+const ProgramLine kNoLine{};
+
+// The row of CurrentLine, or an empty line where it names none (past the end).
+const ProgramLine& CurrentRow(const Station& st) {
+  const int row = TableRow(st.CurrentLine);
+  return row != 0 ? st.ProgramTable[row] : kNoLine;
+}
+
+// Reads one key; other keys than the stop keys are dropped.
+bool StopKeyPressed(Station& st) {
+  return IsStopKey(st.console.ReadKey());
+}
+
+LineResult MoveOn(Station& st) {
+  st.CurrentLine += 1;
+  return {};
+}
+
+// The line a jump target names, rounded to a whole line; 0 when it names no row.
+int JumpRow(float target) {
+  const double line = std::nearbyint(target);
+  return line >= 1 && line <= kMaxProgramLines ? static_cast<int>(line) : 0;
+}
+
+LineResult JumpTo(Station& st, float target) {
+  const int row = JumpRow(target);
+  if (row == 0) return {LineEnd::kNoSuchLine};
+  st.CurrentLine = static_cast<float>(row);
+  return {};
+}
+
+// Axis A when enabled, then axis B when enabled; none when neither is.
+template <class Send>
+void ForEachEnabledAxis(Station& st, Send send) {
+  BoardLink link = st.Board();
+  for (const int axis : {1, 2}) {
+    if (st.Axis(axis).Enabled == 1) send(link, static_cast<float>(axis));
+  }
+}
+
+// Commands that take no value (DIR+, DIR-, GO, SETZ).
+template <BoardStatus (*Send)(BoardLink&, float, float)>
+LineResult SendToAxes(Station& st, const ProgramLine&) {
+  ForEachEnabledAxis(st, [&](BoardLink& link, float axis) { Send(link, st.BaseAddress, axis); });
+  return MoveOn(st);
+}
+
+// Commands that take P1 (ACCL, DECL, NUM, POS).
+template <BoardStatus (*Send)(BoardLink&, float, float, float)>
+LineResult SendP1ToAxes(Station& st, const ProgramLine& line) {
+  const float p1 = TextValue(line.Param1);
+  ForEachEnabledAxis(st,
+                     [&](BoardLink& link, float axis) { Send(link, st.BaseAddress, axis, p1); });
+  return MoveOn(st);
+}
+
+// BASE and MAX: the speed becomes P1 on each enabled axis, which gets both its speeds.
+template <float AxisSettings::*Speed>
+LineResult SetSpeed(Station& st, const ProgramLine& line) {
+  const float p1 = TextValue(line.Param1);
+  ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
+    AxisSettings& settings = st.Axis(static_cast<int>(axis));
+    settings.*Speed = p1;
+    SetSpeeds(link, st.BaseAddress, axis, settings.BaseSpeed, settings.MaxSpeed);
+  });
+  return MoveOn(st);
+}
+
+LineResult HomeAxes(Station& st, const ProgramLine& line) {
+  const float type = TextValue(line.Param1) == 0 ? 0 : 1;
+  ForEachEnabledAxis(st,
+                     [&](BoardLink& link, float axis) { Home(link, st.BaseAddress, axis, type); });
+  return MoveOn(st);
+}
+
+// Waits for axis A's move, then axis B's; no time limit, but a stop key ends it.
+LineResult Finish(Station& st, const ProgramLine&) {
+  const double start = st.clock.Now();
+  auto give_up = [&] {
+    if (StopKeyPressed(st)) return true;
+    st.console.IdleFor(NapAfter(st.clock.Now() - start));
+    return false;
+  };
+  bool stopped = false;
+  ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
+    if (!stopped) stopped = !WaitUntilReady(link, st.BaseAddress, axis, give_up);
+  });
+  if (stopped) return {LineEnd::kStopped};
+  return MoveOn(st);
+}
+
+// On the monotonic clock, sleeping on the keyboard: it ends across midnight, to the
+// millisecond, and at once on a stop key.
+LineResult Wait(Station& st, const ProgramLine& line) {
+  const double seconds = TextValue(line.Param1);
+  if (seconds > 0) {
+    const double start = st.clock.Now();
+    for (;;) {
+      const double left = seconds - (st.clock.Now() - start);
+      if (left <= 0) break;
+      if (StopKeyPressed(st)) return {LineEnd::kStopped};
+      st.console.IdleFor(left - kWaitWatched);
+    }
+  }
+  return MoveOn(st);
+}
+
+LineResult IfInputs(Station& st, const ProgramLine& line) {
+  if (MatchInputs(st, line.Param1)) return JumpTo(st, TextValue(line.Param2));
+  return MoveOn(st);
+}
+
+LineResult UntilInputs(Station& st, const ProgramLine& line) {
+  if (MatchInputs(st, line.Param1)) return MoveOn(st);
+  return JumpTo(st, TextValue(line.Param2));
+}
+
+// Counter C of this line: 1 lets the run through; 0 starts the loop with P2 repeats;
+// any other value counts down. A count below 1 repeats nothing (the run goes through
+// at once); one above 32767 repeats 32767 times, the most the counter holds.
+LineResult Loop(Station& st, const ProgramLine& line) {
+  int16_t& counter = st.LoopCounters[TableRow(st.CurrentLine)];
+  if (counter == 1) {
+    counter = 0;
+    return MoveOn(st);
+  }
+  int16_t next = 0;
+  if (counter == 0) {
+    const double times = std::nearbyint(TextValue(line.Param2));
+    if (!(times >= 1)) return MoveOn(st);
+    next = static_cast<int16_t>(std::min<double>(times, kMostLoopTimes));
+  } else {
+    next = static_cast<int16_t>(counter - 1);
+  }
+  const LineResult jump = JumpTo(st, TextValue(line.Param1));
+  if (jump.end == LineEnd::kDone) counter = next;
+  return jump;
+}
+
+LineResult SetOutputs(Station& st, const ProgramLine& line) {
+  SetOutputPattern(st, line.Param1);
+  return MoveOn(st);
+}
+
+// Before any host run there is no line to go back to: the run stays on the QUIT line.
+LineResult QuitRun(Station& st, const ProgramLine&) {
+  if (st.SavedLine >= 1 && st.SavedLine <= kMaxProgramLines + 1) st.CurrentLine = st.SavedLine;
+  return {LineEnd::kQuit};
+}
+
+LineResult GoTo(Station& st, const ProgramLine& line) {
+  return JumpTo(st, TextValue(line.Param1));
+}
+
+LineResult Nothing(Station& st, const ProgramLine&) {
+  return MoveOn(st);
+}
+
+// Both axes off, then each letter A or B (either case) turns its axis on when the
+// card answers for it; the first absent axis ends the check.
+LineResult CheckAxes(Station& st, const ProgramLine& line) {
+  st.AxisA.Enabled = 0;
+  st.AxisB.Enabled = 0;
+  BoardLink link = st.Board();
+  for (const char ch : line.Param1) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (letter != 'A' && letter != 'B') continue;
+    const float code = DetectBoard(link, st.BaseAddress);
+    const int axis = letter == 'A' ? 1 : 2;
+    const bool answered = axis == 1 ? code == kAxisAOnly || code == kBothAxes
+                                    : code == kBothAxes || code == kAxisBOnly;
+    if (!answered) return {LineEnd::kAxisMissing, axis};
+    st.Axis(axis).Enabled = 1;
+  }
+  return MoveOn(st);
+}
+
+using Executor = LineResult (*)(Station&, const ProgramLine&);
+
+struct Entry {
+  std::string_view mnemonic;
+  Executor run;
+  bool works;  // false for lines that only test inputs or jump
+};
+
+// In the fixed order of a pass.
+constexpr auto kExecutors = std::to_array<Entry>({
+    {"ACCL", SendP1ToAxes<SetAcceleration>, true},
+    {"DECL", SendP1ToAxes<SetDeceleration>, true},
+    {"BASE", SetSpeed<&AxisSettings::BaseSpeed>, true},
+    {"DIR+", SendToAxes<SetDirectionPlus>, true},
+    {"DIR-", SendToAxes<SetDirectionMinus>, true},
+    {"FNSH", Finish, true},
+    {"GO", SendToAxes<StartIndex>, true},
+    {"HOME", HomeAxes, true},
+    {"INPT", IfInputs, false},
+    {"LOOP", Loop, true},
+    {"MAX", SetSpeed<&AxisSettings::MaxSpeed>, true},
+    {"NUM", SendP1ToAxes<SetIndexCount>, true},
+    {"OUT", SetOutputs, true},
+    {"POS", SendP1ToAxes<SetPosition>, true},
+    {"QUIT", QuitRun, true},
+    {"GOTO", GoTo, false},
+    {"SETZ", SendToAxes<ZeroPosition>, true},
+    {"UNTL", UntilInputs, false},
+    {"UNIT", Nothing, false},
+    {"AXIS", CheckAxes, true},
+    {"WAIT", Wait, true},
+});
+
+const Entry* FindExecutor(std::string_view mnemonic) {
+  for (const Entry& entry : kExecutors) {
+    if (entry.mnemonic == mnemonic) return &entry;
+  }
+  return nullptr;
+}
+
+RunEnd ToRunEnd(LineEnd end) {
+  switch (end) {
+    case LineEnd::kQuit:
+      return RunEnd::kQuit;
+    case LineEnd::kStopped:
+      return RunEnd::kStopped;
+    case LineEnd::kAxisMissing:
+      return RunEnd::kAxisMissing;
+    case LineEnd::kNoSuchLine:
+      return RunEnd::kNoSuchLine;
+    case LineEnd::kDone:
+      break;
+  }
+  return RunEnd::kEnd;
+}
+
+// Main mode without a redraw of the list; only the function-key box changes, so the
+// keys shown are the keys that work.
+Next ToMainModeAsItStands(Station& st) {
+  DrawMainMenu(st.console);
+  return Next::MainMode;
+}
+
+void ShowAxisMissing(Station& st, int axis) {
+  ShowKeyMessage(st,
+                 axis == 1 ? "Axis number 1 is not available" : "Axis number 2 is not available");
+}
+
+}  // namespace
+
+bool IsStopKey(std::string_view key) {
+  return key == key::kEscape || key == key::F(8) || key == ".";
+}
+
+bool KnowsMnemonic(std::string_view mnemonic) {
+  return FindExecutor(mnemonic) != nullptr;
+}
+
+bool MatchInputs(Station& st, std::string_view pattern) {
+  BoardLink link = st.Board();
+  for (int k = 1; k <= 6; ++k) {
+    const char c = k <= static_cast<int>(pattern.size()) ? pattern[k - 1] : '\0';
+    if (c == 'X') continue;
+    const int on = ReadInput(link, st.BaseAddress, static_cast<float>(7 - k));
+    if ((c == '1' && on == 0) || (c == '0' && on == 1)) return false;
+  }
+  return true;
+}
+
+void SetOutputPattern(Station& st, std::string_view pattern) {
+  for (size_t k = 0; k < st.OutputStates.size() && k < pattern.size(); ++k) {
+    if (pattern[k] == '1') st.OutputStates[k] = 1;
+    if (pattern[k] == '0') st.OutputStates[k] = 0;
+  }
+  BoardLink link = st.Board();
+  WriteOutputs(link, st.BaseAddress, st.OutputStates);
+}
+
+LineResult ExecuteLine(Station& st) {
+  const ProgramLine& line = CurrentRow(st);
+  const Entry* entry = FindExecutor(line.Mnemonic);
+  if (entry == nullptr) return {};
+  return entry->run(st, line);
+}
+
+RunResult RunPasses(Station& st) {
+  // Lines reached by passes that did no work since the last one that did, and when
+  // the first of those passes began (negative while there is none).
+  std::bitset<kMaxProgramLines + 1> idle_lines;
+  double idle_since = -1;
+  for (;;) {
+    if (StopKeyPressed(st)) return {RunEnd::kStopped};
+    const int first_row = TableRow(st.CurrentLine);
+    bool carried_out = false;
+    bool worked = false;
+    bool jumped = false;
+    for (const Entry& entry : kExecutors) {
+      const ProgramLine& line = CurrentRow(st);
+      if (line.Mnemonic != entry.mnemonic) continue;
+      const LineResult result = entry.run(st, line);
+      carried_out = true;
+      worked = worked || entry.works;
+      if (result.end != LineEnd::kDone) return {ToRunEnd(result.end), result.missing_axis};
+      if (entry.run == GoTo) {
+        jumped = true;  // straight to the next pass
+        break;
+      }
+    }
+    if (!jumped && CurrentRow(st).Mnemonic.empty()) return {RunEnd::kEnd};
+    if (!carried_out) {
+      st.console.Idle();  // held on a line no executor knows, until a stop key
+    } else if (worked) {
+      idle_lines.reset();
+      idle_since = -1;
+    } else {
+      // Back on a line with no work done since: the run only waits for its inputs.
+      if (idle_since < 0) idle_since = st.clock.Now();
+      idle_lines.set(static_cast<size_t>(first_row));
+      if (idle_lines.test(static_cast<size_t>(TableRow(st.CurrentLine))))
+        st.console.IdleFor(NapAfter(st.clock.Now() - idle_since));
+    }
+  }
+}
+
+Next HostRun(Station& st) {
+  st.SavedLine = st.CurrentLine;
+  st.ModeLabel = kRunningLabel;
+  RedrawScreen(st);
+  st.CurrentLine = 1;
+  const RunResult result = RunPasses(st);
+  switch (result.end) {
+    case RunEnd::kStopped:
+      st.CurrentLine = 1;
+      RedrawScreen(st);
+      break;
+    case RunEnd::kQuit:
+      break;  // the list drawn at the start already shows the line of F7
+    case RunEnd::kEnd:
+    case RunEnd::kNoSuchLine:
+      DrawProgramList(st);
+      break;
+    case RunEnd::kAxisMissing:
+      ShowAxisMissing(st, result.missing_axis);
+      RedrawScreen(st);
+      break;
+  }
+  return Next::MainMode;
+}
+
+Next SingleStep(Station& st) {
+  const std::string mnemonic = CurrentRow(st).Mnemonic;
+  if (mnemonic.empty()) {
+    RedrawScreen(st);
+    return Next::MainMode;
+  }
+  const LineResult result = ExecuteLine(st);
+  switch (result.end) {
+    case LineEnd::kDone:
+      if (KnowsMnemonic(mnemonic) && mnemonic != "GOTO") AdvanceWindowRow(st);
+      break;
+    case LineEnd::kQuit:
+    case LineEnd::kStopped:
+      return ToMainModeAsItStands(st);
+    case LineEnd::kAxisMissing:
+      ShowAxisMissing(st, result.missing_axis);
+      RedrawScreen(st);
+      return Next::MainMode;
+    case LineEnd::kNoSuchLine:
+      break;  // nowhere to go: the step stays on its line
+  }
+  const std::string key = st.console.ReadKey();
+  if (key == key::kEscape || key == key::F(8)) return ToMainModeAsItStands(st);
+  DrawProgramList(st);
+  return Next::Stay;
+}
+
+}  // namespace tqr

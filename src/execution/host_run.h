@@ -1,0 +1,70 @@
+#pragma once
+// The program run from the PC: the host run (main mode F7), single step (option menu
+// F2) and the executors of every mnemonic they share. Everything works through the
+// Station handed in (its console, clock and card), so a second Station built around
+// a private card and clock can run the same program.
+
+#include <string_view>
+
+#include "shell/station.h"
+
+namespace tqr {
+
+// Row 17 while a host run is on (19 characters).
+inline constexpr std::string_view kRunningLabel = "RUNNING            ";
+
+// How one carried-out line ended.
+enum class LineEnd {
+  kDone,         // CurrentLine moved on (or jumped); the run goes on
+  kQuit,         // a QUIT line: CurrentLine is back on SavedLine
+  kStopped,      // a stop key ended a WAIT or an FNSH; CurrentLine stays on that line
+  kAxisMissing,  // the axis check found an axis absent; CurrentLine stays on the AXIS line
+  kNoSuchLine,   // a jump named no row of the table; CurrentLine stays on the jumping line
+};
+
+struct LineResult {
+  LineEnd end = LineEnd::kDone;
+  int missing_axis = 0;  // with kAxisMissing: 1 for A, 2 for B
+};
+
+// How a host run ended.
+enum class RunEnd {
+  kStopped,      // a stop key; CurrentLine is left for HostRun to set
+  kQuit,         // a QUIT line
+  kEnd,          // the current line is empty: the program is done
+  kAxisMissing,  // a failed axis check
+  kNoSuchLine,   // a jump to a line number outside 1 to 1000
+};
+
+struct RunResult {
+  RunEnd end = RunEnd::kEnd;
+  int missing_axis = 0;  // with kAxisMissing: 1 for A, 2 for B
+};
+
+// F7 of main mode: runs the program from line 1 until a stop key (Escape, F8, "."),
+// a QUIT line, the end of the program, a failed axis check or a jump to no line;
+// shows how it ended and returns Next::MainMode.
+Next HostRun(Station& st);
+// F2 of the option menu: carries out the current line, then reads one key. Returns
+// Next::Stay, or Next::MainMode where the step ends there.
+Next SingleStep(Station& st);
+
+// The passes of a run from CurrentLine, without drawing anything: a stop key is read
+// at the start of each pass and during WAIT and FNSH.
+RunResult RunPasses(Station& st);
+// Carries out the line at CurrentLine by its Mnemonic and moves CurrentLine. A
+// mnemonic that no executor knows (and an empty one) does nothing and gives kDone
+// with CurrentLine unchanged; KnowsMnemonic tells them apart.
+LineResult ExecuteLine(Station& st);
+// Whether ExecuteLine carries out lines with this mnemonic (compared exactly).
+bool KnowsMnemonic(std::string_view mnemonic);
+// Tests the inputs against a pattern, first character input 6, last input 1: "1"
+// wants the input on, "0" off, "X" is not tested. True on a match.
+bool MatchInputs(Station& st, std::string_view pattern);
+// Sets OutputStates from a pattern ("1" on, "0" off, anything else unchanged) and
+// writes all six to the card.
+void SetOutputPattern(Station& st, std::string_view pattern);
+// Whether `key` stops a run: Escape, F8 or ".".
+bool IsStopKey(std::string_view key);
+
+}  // namespace tqr

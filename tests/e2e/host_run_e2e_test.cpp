@@ -1,0 +1,55 @@
+// A program run from the PC in the real station: F7 starts it, F8 stops it during a
+// long WAIT, and the station answers keys again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "support/test_station.h"
+#include "tmux_session.h"
+
+namespace tqr::e2e {
+namespace {
+
+TEST(HostRunInTmux, F8StopsARunWaitingThirtySeconds) {
+  testing::TempDir dir;
+  {
+    std::ofstream file(dir.path() / "LOOP.TQ7", std::ios::binary);
+    file << "\"OUT\",\"111111\",\"\",\"\",\"\"\r\n"
+            "\"WAIT\",\"30\",\"\",\"\",\"\"\r\n"
+            "\"GOTO\",\"1\",\"\",\"\",\"\"\r\n";
+  }
+  TmuxSession tmux("hostrun", TQR_SIM_BINARY, dir.path());
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F5");
+  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
+  tmux.Type("LOOP");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("│ 3  GOTO")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+
+  tmux.Send("F7");
+  ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();
+  EXPECT_FALSE(tmux.WaitGone("RUNNING", 1.0)) << "the run waits in its WAIT 30";
+
+  const auto stop = std::chrono::steady_clock::now();
+  tmux.Send("F8");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE", 5.0)) << tmux.Screen();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+  EXPECT_LT(seconds, 1.0) << "F8 ends the WAIT at once";
+  const std::string screen = tmux.Screen();
+  EXPECT_EQ(screen.find("RUNNING"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("LINE:  1 "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("│ F1 - INSERT   │"), std::string::npos) << screen;
+
+  // The station answers keys again.
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F9");
+  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace tqr::e2e
