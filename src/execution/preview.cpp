@@ -385,7 +385,7 @@ std::string EndText(const PreviewResult& result) {
     case PreviewEnd::kHorizon:
       return "STILL RUNNING AFTER 10 MIN";
     case PreviewEnd::kNoTime:
-      return "LOOPS FOR EVER, NO TIME PASSING";
+      return "STILL RUNNING AFTER " + std::to_string(kPreviewMostPasses) + " PASSES";
     case PreviewEnd::kUnknownLine:
       return "HELD AT LINE " + line + ": NO SUCH COMMAND";
     case PreviewEnd::kUntilHolds:

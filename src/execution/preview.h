@@ -17,7 +17,7 @@ namespace tqr {
 inline constexpr double kPreviewHorizon = 600;
 // Passes (and polls inside WAIT and FNSH) after which a program that lets almost no
 // time pass is taken to loop for ever.
-inline constexpr long kPreviewMostPasses = 200000;
+inline constexpr long kPreviewMostPasses = 100000;
 
 // The card a preview runs on: its axes and its inputs as they stand.
 struct CardModel {
@@ -31,7 +31,7 @@ enum class PreviewEnd {
   kEnd,          // the run passed the last line
   kQuit,         // a QUIT line
   kHorizon,      // still running when kPreviewHorizon had passed
-  kNoTime,       // looping for ever with (almost) no time passing
+  kNoTime,       // kPreviewMostPasses passes with (almost) no time passing
   kUnknownLine,  // a line no executor knows would hold the run for ever
   kUntilHolds,   // an UNTL that jumps to itself with inputs that never match
   kAxisMissing,  // an AXIS line names an axis the card does not have

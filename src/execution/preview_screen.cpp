@@ -51,7 +51,7 @@ void Label(Screen& s, int row, int col, std::string_view text, int fg = kLightCy
 void DrawAxis(Screen& s, const PreviewResult& r, int axis) {
   const int top = kAxisTop[axis - 1];
   const std::vector<AxisPoint>& points = r.axes[axis - 1];
-  Label(s, top, 1, axis == 1 ? "AXIS A" : "AXIS B", kBrightWhite);
+  Label(s, top + 1, 1, axis == 1 ? "AXIS A" : "AXIS B", kBrightWhite);
   if (!r.card.Has(axis)) {
     Label(s, top + 1, kPlotLeft, "NOT ON THE CARD", kWhite);
     return;
@@ -62,7 +62,8 @@ void DrawAxis(Screen& s, const PreviewResult& r, int axis) {
     low = std::min(low, p.position);
     high = std::max(high, p.position);
   }
-  Label(s, top + 1, 1, std::to_string(high), kWhite);
+  // The highest and lowest position, beside the rows that show them.
+  Label(s, top, 1, std::to_string(high), kWhite);
   Label(s, top + kAxisRows - 1, 1, std::to_string(low), kWhite);
   const int levels = 2 * kAxisRows;
   s.Color(kLightCyan, kBlue);
@@ -131,14 +132,12 @@ void DrawTimeAxis(Screen& s, const PreviewResult& r) {
 }
 
 void DrawSummary(Screen& s, const PreviewResult& r) {
-  std::string text = "RUN " + Seconds(r.run_time);
+  std::string text = EndText(r) + " - RUN " + Seconds(r.run_time);
   for (const int axis : {1, 2}) {
     if (!r.card.Has(axis)) continue;
-    text += std::string("  ") + (axis == 1 ? "A" : "B") + " " +
-            std::to_string(r.move_count[axis - 1]) + " MOVES TO " +
-            std::to_string(r.end_position[axis - 1]);
+    text += std::string("  ") + (axis == 1 ? "A " : "B ") + std::to_string(r.move_count[axis - 1]) +
+            " MOVES TO " + std::to_string(r.end_position[axis - 1]);
   }
-  text += "  " + EndText(r);
   Label(s, kSummaryRow, 1, text.substr(0, Screen::kCols), kBrightWhite);
 }
 
