@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "board/axis_parameters.h"
 #include "board/detection.h"
 #include "board/motion.h"
 #include "board/port_map.h"
@@ -215,8 +216,19 @@ class PreviewRun {
   // The card as start-up leaves it, with the station's outputs and the inputs given.
   void Prepare(const CardModel& model) {
     BoardLink link = run_.Board();
+    const float base = run_.BaseAddress;
     for (const int axis : {1, 2}) {
-      if (model.Has(axis)) InitAxis(link, run_.BaseAddress, static_cast<float>(axis));
+      if (!model.Has(axis)) continue;
+      const float n = static_cast<float>(axis);
+      InitAxis(link, base, n);
+      if (!model.settings_known) continue;
+      const CardAxisView& settings = model.axes[axis - 1];
+      SetSpeeds(link, base, n, static_cast<float>(settings.base_hz),
+                static_cast<float>(settings.max_hz));
+      SetAcceleration(link, base, n, static_cast<float>(settings.acceleration));
+      SetDeceleration(link, base, n, static_cast<float>(settings.deceleration));
+      SetIndexCount(link, base, n, static_cast<float>(settings.steps_to_index));
+      if (settings.direction < 0) SetDirectionMinus(link, base, n);
     }
     WriteOutputs(link, run_.BaseAddress, run_.OutputStates);
     for (int input = 1; input <= 6; ++input)
@@ -305,6 +317,8 @@ CardModel StationCard(Station& st) {
                    : b    ? FittedAxes::kB
                           : FittedAxes::kNone;
     model.inputs = view.inputs;
+    model.settings_known = true;
+    model.axes = view.axes;
     return model;
   }
   const float code = st.DetectionCode;

@@ -19,10 +19,15 @@ inline constexpr double kPreviewHorizon = 600;
 // time pass is taken to loop for ever.
 inline constexpr long kPreviewMostPasses = 100000;
 
-// The card a preview runs on: its axes and its inputs as they stand.
+// The card a preview runs on: its axes, its inputs as they stand and, where known,
+// the settings of its axes.
 struct CardModel {
   FittedAxes fitted = FittedAxes::kBoth;
   uint8_t inputs = 0;  // bit n - 1 set while input n is on
+  // With `settings_known`, the speeds, ramps, steps to index and direction of each
+  // axis; else the card is taken as start-up resets it.
+  bool settings_known = false;
+  std::array<CardAxisView, 2> axes{};
   bool Has(int axis) const;
 };
 
@@ -82,15 +87,16 @@ struct PreviewResult {
   std::vector<CheckEntry> checks;
 };
 
-// The card as the station has it: its simulated card's axes and inputs, or on a real
-// card the axes found at start-up and every input off.
+// The card as the station has it: its simulated card's axes, settings and inputs, or
+// on a real card the axes found at start-up and every input off.
 CardModel StationCard(Station& st);
 // The checks of the program, line by line: jumps to no line or past the end, LOOP
 // counts outside 1 to 32767, unknown mnemonics, a program larger than the card's
 // memory, WAITs longer than the horizon, AXIS lines naming an absent axis.
 std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel& card);
 // Runs the program as F7 would, from line 1, on a private card that starts as a
-// card reset at start-up, and returns the timeline and the checks. `st` only lends
+// card reset at start-up with the model's settings, every position 0, and returns
+// the timeline and the checks. `st` only lends
 // its state: nothing of it changes, and its card gets no byte.
 PreviewResult PreviewProgram(const Station& st, const CardModel& card);
 // An axis's position at `time` on its timeline: straight between two corners, the

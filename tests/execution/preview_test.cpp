@@ -10,6 +10,7 @@
 
 #include "board/axis_parameters.h"
 #include "board/detection.h"
+#include "board/motion.h"
 #include "board/tracing_port_io.h"
 #include "console/keys.h"
 #include "execution/host_run_support.h"
@@ -314,6 +315,20 @@ TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
   EXPECT_TRUE(CheckProgram(table, {}).empty());
 }
 
+// A station on a simulated card, reset as start-up leaves it, whose every port access
+// from the station is traced.
+struct TracedCard {
+  TracedCard() {
+    BoardLink reset{board, clock};
+    InitAxis(reset, kDefaultBaseAddress, 0);
+    t.st.SimulatedCard = &board;
+  }
+  FakeClock clock;
+  SimulatedBoard board{clock};
+  TracingPortIo trace{board};
+  TestStation t{&trace};
+};
+
 // Every value the station holds, for comparing it whole.
 struct StationState {
   explicit StationState(const Station& st)
@@ -341,11 +356,10 @@ struct StationState {
 };
 
 TEST(Preview, LeavesTheStationAndItsCardAsTheyWere) {
-  FakeClock clock;
-  SimulatedBoard board(clock);
-  TracingPortIo trace(board);
-  TestStation t(&trace);
-  t.st.SimulatedCard = &board;
+  TracedCard traced;
+  SimulatedBoard& board = traced.board;
+  TracingPortIo& trace = traced.trace;
+  TestStation& t = traced.t;
   board.SetInput(2, true);
   Fill(t.st, {{"BASE", "2000"},
               {"MAX", "3000"},
@@ -377,6 +391,19 @@ TEST(Preview, LeavesTheStationAndItsCardAsTheyWere) {
   EXPECT_EQ(board.View(), card_before);
 }
 
+TEST(Preview, MovesAtTheSpeedAndCountTheStationsCardHas) {
+  TestStation t;
+  BoardLink link = t.st.Board();
+  SetSpeeds(link, t.st.BaseAddress, 1, 500, 2000);
+  SetIndexCount(link, t.st.BaseAddress, 1, 1000);
+  SetDirectionMinus(link, t.st.BaseAddress, 1);
+  Fill(t.st, {{"GO"}, {"FNSH"}});
+  const PreviewResult r = PreviewProgram(t.st, StationCard(t.st));
+  EXPECT_EQ(r.end_position[0], -1000);
+  EXPECT_NEAR(r.run_time, 1000 / t.card.StepRate(1), kSlack);
+  EXPECT_NEAR(r.run_time, 0.5, kSlack);
+}
+
 TEST(Preview, RealCardStationTakesItsAxesFromDetectionAndNoInputs) {
   testing::EmptySlot slot;
   TestStation t(&slot);
@@ -388,11 +415,9 @@ TEST(Preview, RealCardStationTakesItsAxesFromDetectionAndNoInputs) {
 }
 
 TEST(PreviewScreen, OptionMenuF8ShowsThePictureAndAnyKeyReturns) {
-  FakeClock clock;
-  SimulatedBoard board(clock);
-  TracingPortIo trace(board);
-  TestStation t(&trace);
-  t.st.SimulatedCard = &board;
+  TracedCard traced;
+  TracingPortIo& trace = traced.trace;
+  TestStation& t = traced.t;
   Fill(t.st, {{"OUT", "100000"}, {"GO"}, {"FNSH"}});
   t.console.Keys({key::F(8)});
   testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
