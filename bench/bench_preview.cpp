@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/clock.h"
+#include "board/detection.h"
 #include "board/simulated_board.h"
 #include "console/scripted_console.h"
 #include "execution/preview.h"
@@ -42,6 +43,7 @@ Lines ThousandLines() {
 struct Program {
   const char* name;
   Lines (*lines)();
+  bool card = true;  // false: a station that found no card
 };
 
 const Program kPrograms[] = {
@@ -56,6 +58,7 @@ const Program kPrograms[] = {
      [] {
        return Lines{L("GO"), L("ACCL", "5"), L("GOTO", "1")};
      }},
+    {"1000 lines on a station without a card", ThousandLines, false},
     {"a loop where no time passes, to the pass limit",
      [] {
        return Lines{L("ACCL", "5"), L("OUT", "1"), L("GOTO", "1")};
@@ -70,7 +73,13 @@ void BM_Preview(benchmark::State& state) {
   tqr::SimulatedBoard card(clock);
   NoPrinter printer;
   tqr::Station st(console, clock, card, printer, std::filesystem::temp_directory_path());
-  st.SimulatedCard = &card;
+  if (program.card) {
+    tqr::BoardLink link = st.Board();
+    tqr::InitAxis(link, st.BaseAddress, 0);  // as start-up leaves the card
+    st.SimulatedCard = &card;
+  } else {
+    st.DetectionCode = 0;  // every byte waits out its time limit
+  }
   int n = 1;
   for (const tqr::ProgramLine& line : program.lines()) st.ProgramTable[n++] = line;
   tqr::PreviewResult result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "board/axis_parameters.h"
@@ -372,8 +373,9 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
 }
 
 PreviewResult PreviewProgram(const Station& st, const CardModel& card) {
-  PreviewRun run(st, card);
-  PreviewResult result = run.Run();
+  // A whole second station with its program table: too large for the stack.
+  auto run = std::make_unique<PreviewRun>(st, card);
+  PreviewResult result = run->Run();
   result.checks = CheckProgram(st.ProgramTable, card);
   return result;
 }
