@@ -334,11 +334,11 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
   std::vector<CheckEntry> checks;
   const int count = LineCount(table);
   int bytes = 0;
-  bool too_large = false;
+  int first_beyond = 0;  // the first line past the card's memory
   for (int n = 1; n <= count; ++n) {
     const ProgramLine& line = table[n];
     auto note = [&](std::string text) { checks.push_back({n, std::move(text)}); };
-    if (!KnowsMnemonic(line.Mnemonic)) note("NO COMMAND " + line.Mnemonic);
+    if (!KnowsMnemonic(line.Mnemonic)) note("UNKNOWN COMMAND " + line.Mnemonic);
     if (const std::string* param = JumpParam(line)) {
       const double target = JumpTarget(*param);
       if (!(target >= 1 && target <= kMaxProgramLines))
@@ -364,10 +364,13 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
       }
     }
     bytes += CommandLength(line.Mnemonic);
-    if (bytes > kProgramMemoryBytes && !too_large) {
-      too_large = true;
-      note("PAST " + std::to_string(kProgramMemoryBytes) + " CARD BYTES");
-    }
+    if (bytes > kProgramMemoryBytes && first_beyond == 0) first_beyond = n;
+  }
+  if (first_beyond != 0) {
+    checks.push_back({first_beyond, "PROGRAM " + std::to_string(bytes) + " BYTES, CARD " +
+                                        std::to_string(kProgramMemoryBytes)});
+    std::stable_sort(checks.begin(), checks.end(),
+                     [](const CheckEntry& a, const CheckEntry& b) { return a.line < b.line; });
   }
   return checks;
 }
@@ -403,7 +406,7 @@ std::string EndText(const PreviewResult& result) {
     case PreviewEnd::kNoTime:
       return "STILL RUNNING AFTER " + std::to_string(kPreviewMostPasses) + " PASSES";
     case PreviewEnd::kUnknownLine:
-      return "HELD AT LINE " + line + ": NO SUCH COMMAND";
+      return "HELD AT LINE " + line + ": UNKNOWN COMMAND";
     case PreviewEnd::kUntilHolds:
       return "HELD AT LINE " + line + ": UNTL NEVER MATCHES";
     case PreviewEnd::kAxisMissing:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@
 #include "support/test_station.h"
 
 namespace tqr {
+
+// Findings as text in failure messages.
+void PrintTo(const CheckEntry& entry, std::ostream* out) {
+  *out << entry.line << ": " << entry.text;
+}
+
 namespace {
 
 using testing::Line;
@@ -291,7 +298,7 @@ TEST(Preview, ChecksOfPrograms) {
        {{2, "LOOP COUNT 0, NOT 1 TO 32767"}, {3, "LOOP COUNT 40000, NOT 1 TO 32767"}}},
       {"unknown mnemonics",
        {{"acc", "5"}, {"GO"}, {"JUMP"}},
-       {{1, "NO COMMAND acc"}, {3, "NO COMMAND JUMP"}}},
+       {{1, "UNKNOWN COMMAND acc"}, {3, "UNKNOWN COMMAND JUMP"}}},
       {"a long wait", {{"WAIT", "600"}, {"WAIT", "601"}}, {{2, "WAIT 601 S, OVER 10 MINUTES"}}},
       {"an absent axis", {{"AXIS", "a"}, {"AXIS", "xb"}}, {{2, "AXIS B NOT ON THE CARD"}}},
   };
@@ -308,9 +315,12 @@ TEST(Preview, ChecksOfPrograms) {
 TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
   ProgramTable table;
   for (int n = 1; n <= 45; ++n) table[n] = {"BASE", "1000", "", "", ""};  // 6 bytes each
+  table[44] = {"GOTO", "50", "", "", ""};
   const std::vector<CheckEntry> checks = CheckProgram(table, {});
-  ASSERT_EQ(checks.size(), 1u);
-  EXPECT_EQ(checks[0], (CheckEntry{43, "PAST 256 CARD BYTES"}));
+  const std::vector<CheckEntry> expected = {{43, "PROGRAM 267 BYTES, CARD 256"},
+                                            {44, "GOTO TO 50, PAST THE END"}};
+  EXPECT_EQ(checks, expected);
+  table[44] = {"BASE", "1000", "", "", ""};
   table[43] = {};  // 42 lines, 252 bytes
   EXPECT_TRUE(CheckProgram(table, {}).empty());
 }
