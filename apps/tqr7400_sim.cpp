@@ -22,6 +22,7 @@ int main() {
     return 1;
   }
   tqr::Station station(*console, clock, board, printer, here);
+  station.SimulatedCard = &board;
   console->OnEnding([&station] {
     const std::string note = tqr::RecoverProgram(station);
     return note.empty() ? note : "tqr7400-sim: " + note;

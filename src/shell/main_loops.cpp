@@ -10,6 +10,7 @@
 #include "execution/board_execution.h"
 #include "execution/download.h"
 #include "execution/host_run.h"
+#include "execution/preview_screen.h"
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "files/recovery.h"
@@ -79,6 +80,7 @@ const auto kOptionMenuKeys = std::to_array<KeyAction>({
     {key::F(5), SendProgram},
     {key::F(6), ToMainMode},
     {key::F(7), ExecuteOnBoard},
+    {key::F(8), ShowPreview},
     {key::F(9), Quitting},
     {key::F(10), Quitting},
     {key::kUp, Moving<CursorUp>},

@@ -15,6 +15,8 @@
 
 namespace tqr {
 
+class SimulatedBoard;
+
 // One record per axis; all values whole numbers held as 4-byte reals.
 struct AxisSettings {
   float Enabled = 0;        // 1 when commands go to this axis
@@ -70,6 +72,9 @@ struct Station {
   // The program as last loaded or saved (or at start-up), in its file form: what
   // tells whether ending now would lose work.
   std::string KeptProgram;
+  // The card when it is simulated in-process, else null: a preview takes its inputs
+  // and its axes from it.
+  SimulatedBoard* SimulatedCard = nullptr;
 
   // The driver's way to the card.
   BoardLink Board() { return BoardLink{ports, clock}; }

@@ -102,7 +102,9 @@ bool RunUntilIdle(Body body) {
 
 struct TestStation {
   explicit TestStation(PortIo* ports = nullptr)
-      : st(console, clock, ports ? *ports : card, printer, dir.path()) {}
+      : st(console, clock, ports ? *ports : card, printer, dir.path()) {
+    if (ports == nullptr) st.SimulatedCard = &card;
+  }
 
   template <typename Body>
   bool RunUntilIdle(Body body) {

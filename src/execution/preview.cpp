@@ -1,0 +1,419 @@
+#include "execution/preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "board/axis_parameters.h"
+#include "board/detection.h"
+#include "board/motion.h"
+#include "board/port_map.h"
+#include "console/keys.h"
+#include "execution/download.h"
+#include "execution/host_run.h"
+
+namespace tqr {
+namespace {
+
+// Every clock read costs this much simulated time, a nap a millisecond: the card's
+// handshake limits still run out, in a few hundred polls, not in millions.
+constexpr double kReadStep = 10e-6;  // seconds
+constexpr double kNapStep = 0.001;   // seconds
+// A wait on the keyboard lasts at least this long, so that the last millisecond of a
+// WAIT is not watched in ten-microsecond reads.
+constexpr double kShortestIdle = 0.001;  // seconds
+// A pass that lets less time pass than this counts towards kPreviewMostPasses.
+constexpr double kQuickPass = 0.0005;  // seconds
+
+// Time that passes only when the run reads it, naps or waits on the keyboard.
+class PreviewClock final : public Clock {
+ public:
+  double Now() override {
+    const double t = now_;
+    if (!still_) now_ += kReadStep;
+    return t;
+  }
+  void Nap() override { now_ += kNapStep; }
+  void Advance(double seconds) { now_ += seconds; }
+  double Peek() const { return now_; }
+  // While held, reads do not move time on (the preview's own looking at the card).
+  void Hold(bool still) { still_ = still; }
+
+ private:
+  double now_ = 0;
+  bool still_ = false;
+};
+
+// Where a running move began; it runs at a fixed rate to its end.
+struct RunningMove {
+  bool on = false;
+  double start = 0;  // seconds from the start of the run
+  long from = 0;     // steps
+  double rate = 1;   // steps per second
+};
+
+class PreviewRun;
+
+// The private card's ports, watched: each byte the card takes may start or end a move,
+// each write of the outputs may switch them.
+class WatchedPorts final : public PortIo {
+ public:
+  WatchedPorts(SimulatedBoard& card, PreviewRun& run, uint16_t base)
+      : card_(card), run_(run), base_(base) {}
+  uint8_t In(uint16_t port) override { return card_.In(port); }
+  void Out(uint16_t port, uint8_t value) override;
+
+ private:
+  SimulatedBoard& card_;
+  PreviewRun& run_;
+  uint16_t base_;
+};
+
+// A keyboard nobody types on: a wait on it lets its time pass on the private clock, and
+// it answers F8 when the preview has seen enough.
+class PreviewConsole final : public Console {
+ public:
+  PreviewConsole(PreviewClock& clock, PreviewRun& run) : clock_(clock), run_(run) {}
+  std::string ReadKey() override;
+  void Idle() override {}
+  void IdleFor(double seconds) override { clock_.Advance(std::max(seconds, kShortestIdle)); }
+  void Bell() override {}
+
+ private:
+  PreviewClock& clock_;
+  PreviewRun& run_;
+};
+
+class PreviewRun {
+ public:
+  PreviewRun(const Station& st, const CardModel& model)
+      : base_(port::PortNumber(st.BaseAddress, 0)),
+        card_(clock_, base_, model.fitted),
+        ports_(card_, *this, base_),
+        console_(clock_, *this),
+        run_(console_, clock_, ports_, st.printer, st.WorkingDirectory) {
+    result_.card = model;
+    CopyState(st);
+    Prepare(model);
+  }
+
+  PreviewResult Run() {
+    recording_ = true;
+    const RunResult ran = RunPasses(run_);
+    result_.run_time = Elapsed();
+    switch (ran.end) {
+      case RunEnd::kStopped:
+        result_.end = stop_;
+        break;
+      case RunEnd::kQuit:
+        result_.end = PreviewEnd::kQuit;
+        break;
+      case RunEnd::kEnd:
+        result_.end = PreviewEnd::kEnd;
+        break;
+      case RunEnd::kAxisMissing:
+        result_.end = PreviewEnd::kAxisMissing;
+        result_.end_line = TableRow(run_.CurrentLine);
+        break;
+      case RunEnd::kNoSuchLine:
+        result_.end = PreviewEnd::kNoSuchLine;
+        result_.end_line = TableRow(run_.CurrentLine);
+        break;
+    }
+    if (result_.end == PreviewEnd::kHorizon) result_.run_time = kPreviewHorizon;
+    // Moves still running go on after the run: let them end, to see where.
+    clock_.Advance(1e7);
+    Watch();
+    result_.span = result_.run_time;
+    for (int i = 0; i < 2; ++i) {
+      result_.end_position[i] = last_position_[i];
+      if (result_.end != PreviewEnd::kHorizon && !result_.axes[i].empty())
+        result_.span = std::max(result_.span, result_.axes[i].back().time);
+    }
+    return std::move(result_);
+  }
+
+  // Before and after each byte the card takes.
+  void Watch() {
+    if (!recording_) return;
+    clock_.Hold(true);
+    const double now = Elapsed();
+    for (int i = 0; i < 2; ++i) {
+      const int axis = i + 1;
+      if (!result_.card.Has(axis)) continue;
+      const bool moving = card_.Moving(axis);
+      const long position = card_.Axis(axis).position;  // where a running move began
+      std::vector<AxisPoint>& points = result_.axes[i];
+      RunningMove& move = moves_[i];
+      if (move.on && !moving) {
+        const double end =
+            move.start + static_cast<double>(std::labs(position - move.from)) / move.rate;
+        points.push_back({end, position});
+        move.on = false;
+        last_position_[i] = position;
+      }
+      if (!moving && position != last_position_[i]) {  // set to zero
+        points.push_back({now, last_position_[i]});
+        points.push_back({now, position});
+        last_position_[i] = position;
+      }
+      if (moving && !move.on) {
+        points.push_back({now, position});
+        const double rate = card_.StepRate(axis);
+        move = {true, now, position, rate > 0 ? rate : 1};
+        result_.moves.push_back({now, axis, TableRow(run_.CurrentLine)});
+        ++result_.move_count[i];
+      }
+    }
+    clock_.Hold(false);
+  }
+
+  void OutputsWritten(uint8_t value) {
+    if (!recording_) return;
+    const uint8_t before =
+        result_.outputs.empty() ? result_.first_outputs : result_.outputs.back().outputs;
+    if (value != before) result_.outputs.push_back({Elapsed(), value});
+  }
+
+  // At every pass and every poll of a WAIT or an FNSH.
+  bool ShouldStop() {
+    const double now = clock_.Peek();
+    if (now - last_key_read_ < kQuickPass && ++quick_passes_ > kPreviewMostPasses)
+      return Stop(PreviewEnd::kNoTime, 0);
+    last_key_read_ = now;
+    if (Elapsed() >= kPreviewHorizon) return Stop(PreviewEnd::kHorizon, TableRow(run_.CurrentLine));
+    const int row = TableRow(run_.CurrentLine);
+    if (row == 0) return false;
+    const ProgramLine& line = run_.ProgramTable[row];
+    if (!line.Mnemonic.empty() && !KnowsMnemonic(line.Mnemonic))
+      return Stop(PreviewEnd::kUnknownLine, row);
+    // Inputs do not change during a preview: an UNTL that waits on its own line and
+    // does not match now never will.
+    if (line.Mnemonic == "UNTL" && std::nearbyint(TextValue(line.Param2)) == row &&
+        !MatchInputs(run_, line.Param1))
+      return Stop(PreviewEnd::kUntilHolds, row);
+    return false;
+  }
+
+ private:
+  // The state a host run starts from.
+  void CopyState(const Station& st) {
+    run_.ProgramTable = st.ProgramTable;
+    run_.BaseAddress = st.BaseAddress;
+    run_.DetectionCode = st.DetectionCode;
+    run_.AxisA = st.AxisA;
+    run_.AxisB = st.AxisB;
+    run_.OutputStates = st.OutputStates;
+    run_.TerminalPosition = st.TerminalPosition;
+    run_.AxisChoice = st.AxisChoice;
+    run_.LoopCounters = st.LoopCounters;
+    run_.SavedLine = st.CurrentLine;
+    run_.CurrentLine = 1;
+    run_.WindowRow = st.WindowRow;
+  }
+
+  // The card as start-up leaves it, with the station's outputs and the inputs given.
+  void Prepare(const CardModel& model) {
+    BoardLink link = run_.Board();
+    const float base = run_.BaseAddress;
+    for (const int axis : {1, 2}) {
+      if (!model.Has(axis)) continue;
+      const float n = static_cast<float>(axis);
+      InitAxis(link, base, n);
+      if (!model.settings_known) continue;
+      const CardAxisView& settings = model.axes[axis - 1];
+      SetSpeeds(link, base, n, static_cast<float>(settings.base_hz),
+                static_cast<float>(settings.max_hz));
+      SetAcceleration(link, base, n, static_cast<float>(settings.acceleration));
+      SetDeceleration(link, base, n, static_cast<float>(settings.deceleration));
+      SetIndexCount(link, base, n, static_cast<float>(settings.steps_to_index));
+      if (settings.direction < 0) SetDirectionMinus(link, base, n);
+    }
+    WriteOutputs(link, run_.BaseAddress, run_.OutputStates);
+    for (int input = 1; input <= 6; ++input)
+      card_.SetInput(input, (model.inputs >> (input - 1)) & 1);
+    result_.first_outputs = card_.Outputs();
+    start_ = clock_.Peek();
+    last_key_read_ = -1;
+    for (int i = 0; i < 2; ++i) {
+      if (!model.Has(i + 1)) continue;
+      last_position_[i] = card_.Axis(i + 1).position;
+      result_.axes[i].push_back({0, last_position_[i]});
+    }
+  }
+
+  bool Stop(PreviewEnd end, int line) {
+    stop_ = end;
+    result_.end_line = line;
+    return true;
+  }
+
+  double Elapsed() const { return clock_.Peek() - start_; }
+
+  PreviewClock clock_;
+  uint16_t base_;
+  SimulatedBoard card_;
+  WatchedPorts ports_;
+  PreviewConsole console_;
+  Station run_;
+  PreviewResult result_;
+  std::array<RunningMove, 2> moves_{};
+  std::array<long, 2> last_position_{};
+  bool recording_ = false;
+  double start_ = 0;
+  double last_key_read_ = -1;
+  long quick_passes_ = 0;
+  PreviewEnd stop_ = PreviewEnd::kHorizon;
+};
+
+void WatchedPorts::Out(uint16_t port, uint8_t value) {
+  const int offset = static_cast<uint16_t>(port - base_);
+  const bool strobe =
+      offset == port::kControl && (value == port::kWriteStrobeA || value == port::kWriteStrobeB);
+  if (strobe) run_.Watch();
+  card_.Out(port, value);
+  if (strobe) run_.Watch();
+  if (offset == port::kOutputs) run_.OutputsWritten(value);
+}
+
+std::string PreviewConsole::ReadKey() {
+  return run_.ShouldStop() ? key::F(8) : "";
+}
+
+// The nearest whole line a jump names.
+double JumpTarget(const std::string& param) {
+  return std::nearbyint(TextValue(param));
+}
+
+std::string Number(double value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+// The parameter that holds the jump target of a line, or none.
+const std::string* JumpParam(const ProgramLine& line) {
+  if (line.Mnemonic == "GOTO" || line.Mnemonic == "LOOP") return &line.Param1;
+  if (line.Mnemonic == "INPT" || line.Mnemonic == "UNTL") return &line.Param2;
+  return nullptr;
+}
+
+}  // namespace
+
+bool CardModel::Has(int axis) const {
+  if (axis == 1) return fitted == FittedAxes::kA || fitted == FittedAxes::kBoth;
+  return fitted == FittedAxes::kB || fitted == FittedAxes::kBoth;
+}
+
+CardModel StationCard(Station& st) {
+  CardModel model;
+  if (st.SimulatedCard != nullptr) {
+    const CardView view = st.SimulatedCard->View();
+    const bool a = view.axes[0].fitted;
+    const bool b = view.axes[1].fitted;
+    model.fitted = a && b ? FittedAxes::kBoth
+                   : a    ? FittedAxes::kA
+                   : b    ? FittedAxes::kB
+                          : FittedAxes::kNone;
+    model.inputs = view.inputs;
+    model.settings_known = true;
+    model.axes = view.axes;
+    return model;
+  }
+  const float code = st.DetectionCode;
+  model.fitted = code == kBothAxes    ? FittedAxes::kBoth
+                 : code == kAxisAOnly ? FittedAxes::kA
+                 : code == kAxisBOnly ? FittedAxes::kB
+                                      : FittedAxes::kNone;
+  return model;
+}
+
+std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel& card) {
+  std::vector<CheckEntry> checks;
+  const int count = LineCount(table);
+  int bytes = 0;
+  int first_beyond = 0;  // the first line past the card's memory
+  for (int n = 1; n <= count; ++n) {
+    const ProgramLine& line = table[n];
+    auto note = [&](std::string text) { checks.push_back({n, std::move(text)}); };
+    if (!KnowsMnemonic(line.Mnemonic)) note("UNKNOWN COMMAND " + line.Mnemonic);
+    if (const std::string* param = JumpParam(line)) {
+      const double target = JumpTarget(*param);
+      if (!(target >= 1 && target <= kMaxProgramLines))
+        note(line.Mnemonic + " TO " + Number(target) + ", NOT 1 TO 1000");
+      else if (target > count)
+        note(line.Mnemonic + " TO " + Number(target) + ", PAST THE END");
+    }
+    if (line.Mnemonic == "LOOP") {
+      const double times = std::nearbyint(TextValue(line.Param2));
+      if (!(times >= 1 && times <= 32767)) note("LOOP COUNT " + Number(times) + ", NOT 1 TO 32767");
+    }
+    if (line.Mnemonic == "WAIT" && TextValue(line.Param1) > kPreviewHorizon)
+      note("WAIT " + Number(TextValue(line.Param1)) + " S, OVER 10 MINUTES");
+    if (line.Mnemonic == "AXIS") {
+      bool named[2] = {};
+      for (const char ch : line.Param1) {
+        if (ch == 'A' || ch == 'a') named[0] = true;
+        if (ch == 'B' || ch == 'b') named[1] = true;
+      }
+      for (const int axis : {1, 2}) {
+        if (named[axis - 1] && !card.Has(axis))
+          note(std::string("AXIS ") + (axis == 1 ? "A" : "B") + " NOT ON THE CARD");
+      }
+    }
+    bytes += CommandLength(line.Mnemonic);
+    if (bytes > kProgramMemoryBytes && first_beyond == 0) first_beyond = n;
+  }
+  if (first_beyond != 0) {
+    checks.push_back({first_beyond, "PROGRAM " + std::to_string(bytes) + " BYTES, CARD " +
+                                        std::to_string(kProgramMemoryBytes)});
+    std::stable_sort(checks.begin(), checks.end(),
+                     [](const CheckEntry& a, const CheckEntry& b) { return a.line < b.line; });
+  }
+  return checks;
+}
+
+PreviewResult PreviewProgram(const Station& st, const CardModel& card) {
+  // A whole second station with its program table: too large for the stack.
+  auto run = std::make_unique<PreviewRun>(st, card);
+  PreviewResult result = run->Run();
+  result.checks = CheckProgram(st.ProgramTable, card);
+  return result;
+}
+
+double PositionAt(const std::vector<AxisPoint>& points, double time) {
+  if (points.empty()) return 0;
+  const auto after = std::upper_bound(points.begin(), points.end(), time,
+                                      [](double t, const AxisPoint& p) { return t < p.time; });
+  if (after == points.begin()) return static_cast<double>(points.front().position);
+  const AxisPoint& a = *(after - 1);
+  if (after == points.end() || after->time <= a.time) return static_cast<double>(a.position);
+  const double part = (time - a.time) / (after->time - a.time);
+  return static_cast<double>(a.position) + part * static_cast<double>(after->position - a.position);
+}
+
+std::string EndText(const PreviewResult& result) {
+  const std::string line = std::to_string(result.end_line);
+  switch (result.end) {
+    case PreviewEnd::kEnd:
+      return "END OF PROGRAM";
+    case PreviewEnd::kQuit:
+      return "QUIT";
+    case PreviewEnd::kHorizon:
+      return "STILL RUNNING AFTER 10 MIN";
+    case PreviewEnd::kNoTime:
+      return "STILL RUNNING AFTER " + std::to_string(kPreviewMostPasses) + " PASSES";
+    case PreviewEnd::kUnknownLine:
+      return "HELD AT LINE " + line + ": UNKNOWN COMMAND";
+    case PreviewEnd::kUntilHolds:
+      return "HELD AT LINE " + line + ": UNTL NEVER MATCHES";
+    case PreviewEnd::kAxisMissing:
+      return "LINE " + line + ": AXIS NOT ON THE CARD";
+    case PreviewEnd::kNoSuchLine:
+      return "LINE " + line + ": JUMP TO NO LINE";
+  }
+  return {};
+}
+
+}  // namespace tqr

@@ -1,0 +1,108 @@
+#pragma once
+// The preview of a program: the host run carried out on a private simulated card and
+// a private clock, recorded as a timeline, and the checks of the program as a whole.
+// Nothing reaches the station's card and none of the station's state changes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/simulated_board.h"
+#include "shell/station.h"
+
+namespace tqr {
+
+// Simulated time after which a preview stops a program that has not ended (seconds).
+inline constexpr double kPreviewHorizon = 600;
+// Passes (and polls inside WAIT and FNSH) after which a program that lets almost no
+// time pass is taken to loop for ever.
+inline constexpr long kPreviewMostPasses = 100000;
+
+// The card a preview runs on: its axes, its inputs as they stand and, where known,
+// the settings of its axes.
+struct CardModel {
+  FittedAxes fitted = FittedAxes::kBoth;
+  uint8_t inputs = 0;  // bit n - 1 set while input n is on
+  // With `settings_known`, the speeds, ramps, steps to index and direction of each
+  // axis; else the card is taken as start-up resets it.
+  bool settings_known = false;
+  std::array<CardAxisView, 2> axes{};
+  bool Has(int axis) const;
+};
+
+// How a preview ended.
+enum class PreviewEnd {
+  kEnd,          // the run passed the last line
+  kQuit,         // a QUIT line
+  kHorizon,      // still running when kPreviewHorizon had passed
+  kNoTime,       // kPreviewMostPasses passes with (almost) no time passing
+  kUnknownLine,  // a line no executor knows would hold the run for ever
+  kUntilHolds,   // an UNTL that jumps to itself with inputs that never match
+  kAxisMissing,  // an AXIS line names an axis the card does not have
+  kNoSuchLine,   // a jump to a line number outside 1 to 1000
+};
+
+// One corner of an axis's position against time; positions run straight between two.
+struct AxisPoint {
+  double time = 0;    // seconds from the start of the run
+  long position = 0;  // steps from where the axis stood at the start
+  bool operator==(const AxisPoint&) const = default;
+};
+
+// The output latch after a write that changed it.
+struct OutputSwitch {
+  double time = 0;
+  uint8_t outputs = 0;  // output 1 in bit 5, output 6 in bit 0
+  bool operator==(const OutputSwitch&) const = default;
+};
+
+// A line that started a move.
+struct MoveStart {
+  double time = 0;
+  int axis = 1;  // 1 A, 2 B
+  int line = 0;
+  bool operator==(const MoveStart&) const = default;
+};
+
+// One finding of the checks, naming its line.
+struct CheckEntry {
+  int line = 0;
+  std::string text;
+  bool operator==(const CheckEntry&) const = default;
+};
+
+struct PreviewResult {
+  CardModel card;
+  std::array<std::vector<AxisPoint>, 2> axes;  // A, B; the first point at time 0
+  uint8_t first_outputs = 0;                   // the latch at the start
+  std::vector<OutputSwitch> outputs;
+  std::vector<MoveStart> moves;
+  std::array<int, 2> move_count{};     // moves started per axis
+  std::array<long, 2> end_position{};  // where each axis comes to rest
+  double run_time = 0;                 // seconds until the run ended
+  double span = 0;                     // seconds the timeline covers (the last move ended)
+  PreviewEnd end = PreviewEnd::kEnd;
+  int end_line = 0;  // the line the run ended on (0 past the end)
+  std::vector<CheckEntry> checks;
+};
+
+// The card as the station has it: its simulated card's axes, settings and inputs, or
+// on a real card the axes found at start-up and every input off.
+CardModel StationCard(Station& st);
+// The checks of the program, line by line: jumps to no line or past the end, LOOP
+// counts outside 1 to 32767, unknown mnemonics, a program larger than the card's
+// memory, WAITs longer than the horizon, AXIS lines naming an absent axis.
+std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel& card);
+// Runs the program as F7 would, from line 1, on a private card that starts as a
+// card reset at start-up with the model's settings, every position 0, and returns
+// the timeline and the checks. `st` only lends
+// its state: nothing of it changes, and its card gets no byte.
+PreviewResult PreviewProgram(const Station& st, const CardModel& card);
+// An axis's position at `time` on its timeline: straight between two corners, the
+// last one held after it.
+double PositionAt(const std::vector<AxisPoint>& points, double time);
+// The end reason as the summary names it.
+std::string EndText(const PreviewResult& result);
+
+}  // namespace tqr

@@ -1,0 +1,53 @@
+// The preview in the real station: a three-line program, F6, F8 shows the picture with
+// its check list; a key brings the option menu back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/test_station.h"
+#include "tmux_session.h"
+
+namespace tqr::e2e {
+namespace {
+
+TEST(PreviewInTmux, F8OfTheOptionMenuShowsThePictureAndAKeyReturns) {
+  testing::TempDir dir;
+  {
+    std::ofstream file(dir.path() / "THREE.TQ7", std::ios::binary);
+    file << "\"OUT\",\"100000\",\"\",\"\",\"\"\r\n"
+            "\"GO\",\"\",\"\",\"\",\"\"\r\n"
+            "\"FNSH\",\"\",\"\",\"\",\"\"\r\n";
+  }
+  TmuxSession tmux("preview", TQR_SIM_BINARY, dir.path());
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F5");
+  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
+  tmux.Type("THREE");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("│ 3  FNSH")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F8");
+  ASSERT_TRUE(tmux.WaitFor("PROGRAM PREVIEW")) << tmux.Screen();
+  const std::string picture = tmux.Screen();
+  EXPECT_NE(picture.find("NO PROBLEMS FOUND"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("END OF PROGRAM"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("A 1 MOVES TO 400"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("OUT 1     █"), std::string::npos) << picture;
+
+  tmux.Send("x");
+  ASSERT_TRUE(tmux.WaitFor("F1-TERMINAL")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("PROGRAM PREVIEW"), std::string::npos) << tmux.Screen();
+  // Still the option menu: F6 goes to main mode.
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F9");
+  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace tqr::e2e

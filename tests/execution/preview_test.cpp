@@ -1,0 +1,455 @@
+// The preview: timelines of programs run on the private card, the ways a preview ends,
+// the checks of a program, and a station left exactly as it was.
+#include "execution/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/axis_parameters.h"
+#include "board/detection.h"
+#include "board/motion.h"
+#include "board/tracing_port_io.h"
+#include "console/keys.h"
+#include "execution/host_run_support.h"
+#include "execution/preview_screen.h"
+#include "shell/main_loops.h"
+#include "support/test_station.h"
+
+namespace tqr {
+
+// Findings as text in failure messages.
+void PrintTo(const CheckEntry& entry, std::ostream* out) {
+  *out << entry.line << ": " << entry.text;
+}
+
+namespace {
+
+using testing::Line;
+using testing::TestStation;
+
+// The simulated card's rate after the reset at start-up (steps per second).
+double ResetRate() {
+  const SpeedCodes codes = SpeedsToCodes(400, 1000);
+  return CodeToRate(codes.max_code, codes.divider);
+}
+
+void Fill(Station& st, const std::vector<Line>& lines) {
+  int n = 1;
+  for (const Line& line : lines) {
+    st.ProgramTable[n++] = ProgramLine{line.mnemonic, line.param1, line.param2, "", ""};
+  }
+}
+
+struct Sample {
+  double time;      // seconds
+  double position;  // axis A, steps
+};
+
+struct Switch {
+  double time;
+  int outputs;
+};
+
+struct TimelineCase {
+  std::string name;
+  std::vector<Line> program;
+  uint8_t inputs;
+  PreviewEnd end;
+  int end_line;     // -1: not compared
+  double run_time;  // seconds; negative: not compared
+  std::vector<Sample> samples;
+  int moves;  // of axis A
+  long end_position;
+  std::vector<Switch> switches;  // every change of the outputs
+};
+
+// Seconds of one 400-step move at the reset rate.
+const double kMove = 400 / ResetRate();
+// A run reads the clock and polls; its times are right to a few milliseconds.
+constexpr double kSlack = 0.03;
+
+const TimelineCase kTimelines[] = {
+    {"a move at the card's rate",
+     {{"GO"}, {"FNSH"}},
+     0,
+     PreviewEnd::kEnd,
+     0,
+     kMove,
+     {{0, 0}, {kMove / 2, 200}, {kMove, 400}, {10, 400}},
+     1,
+     400,
+     {}},
+    {"a move that goes on after the end",
+     {{"GO"}},
+     0,
+     PreviewEnd::kEnd,
+     0,
+     0,
+     {{kMove / 4, 100}, {kMove, 400}},
+     1,
+     400,
+     {}},
+    {"minus, then home",
+     {{"DIR-"}, {"GO"}, {"FNSH"}, {"HOME", "0"}, {"FNSH"}},
+     0,
+     PreviewEnd::kEnd,
+     0,
+     2 * kMove,
+     {{kMove, -400}, {1.5 * kMove, -200}, {2 * kMove, 0}},
+     2,
+     0,
+     {}},
+    {"a loop of three moves",
+     {{"GO"}, {"FNSH"}, {"LOOP", "1", "2"}},
+     0,
+     PreviewEnd::kEnd,
+     0,
+     3 * kMove,
+     {{kMove, 400}, {1.5 * kMove, 600}, {3 * kMove, 1200}},
+     3,
+     1200,
+     {}},
+    {"outputs and waits",
+     {{"OUT", "100000"}, {"WAIT", "0.5"}, {"OUT", "000000"}, {"WAIT", "0.5"}, {"OUT", "000001"}},
+     0,
+     PreviewEnd::kEnd,
+     0,
+     1.0,
+     {{1, 0}},
+     0,
+     0,
+     {{0, 0x20}, {0.5, 0}, {1.0, 1}}},
+    {"QUIT ends it",
+     {{"GO"}, {"FNSH"}, {"QUIT"}, {"GO"}},
+     0,
+     PreviewEnd::kQuit,
+     0,
+     kMove,
+     {{kMove, 400}},
+     1,
+     400,
+     {}},
+    {"an endless GOTO loop",
+     {{"OUT", "1"}, {"WAIT", "1"}, {"OUT", "0"}, {"WAIT", "1"}, {"GOTO", "1"}},
+     0,
+     PreviewEnd::kHorizon,
+     -1,
+     kPreviewHorizon,
+     {},
+     0,
+     0,
+     {}},
+    {"a GOTO on itself",
+     {{"GOTO", "1"}},
+     0,
+     PreviewEnd::kHorizon,
+     1,
+     kPreviewHorizon,
+     {},
+     0,
+     0,
+     {}},
+    {"UNTL that never matches",
+     {{"GO"}, {"UNTL", "000001", "2"}, {"GO"}},
+     0,
+     PreviewEnd::kUntilHolds,
+     2,
+     0,
+     {{kMove, 400}},
+     1,
+     400,
+     {}},
+    {"UNTL that matches",
+     {{"GO"}, {"FNSH"}, {"UNTL", "000001", "3"}, {"GO"}, {"FNSH"}},
+     0x01,
+     PreviewEnd::kEnd,
+     0,
+     2 * kMove,
+     {{2 * kMove, 800}},
+     2,
+     800,
+     {}},
+    {"a line no executor knows",
+     {{"GO"}, {"acc", "5"}},
+     0,
+     PreviewEnd::kUnknownLine,
+     2,
+     0,
+     {},
+     1,
+     400,
+     {}},
+    {"a loop where no time passes",
+     {{"ACCL", "5"}, {"GOTO", "1"}},
+     0,
+     PreviewEnd::kNoTime,
+     0,
+     -1,
+     {},
+     0,
+     0,
+     {}},
+    {"a jump to no line", {{"GOTO", "1500"}}, 0, PreviewEnd::kNoSuchLine, 1, 0, {}, 0, 0, {}},
+    {"set to zero",
+     {{"GO"}, {"FNSH"}, {"SETZ"}, {"WAIT", "1"}},
+     0,
+     PreviewEnd::kEnd,
+     0,
+     kMove + 1,
+     {{kMove + 0.5, 0}},
+     1,
+     0,
+     {}},
+};
+
+TEST(Preview, TimelinesOfPrograms) {
+  for (const TimelineCase& c : kTimelines) {
+    SCOPED_TRACE(c.name);
+    TestStation t;
+    Fill(t.st, c.program);
+    const PreviewResult r = PreviewProgram(t.st, {FittedAxes::kBoth, c.inputs});
+    EXPECT_EQ(r.end, c.end) << EndText(r);
+    if (c.end_line >= 0) {
+      EXPECT_EQ(r.end_line, c.end_line) << EndText(r);
+    }
+    if (c.run_time >= 0) {
+      EXPECT_NEAR(r.run_time, c.run_time, kSlack);
+    }
+    for (const Sample& sample : c.samples) {
+      EXPECT_NEAR(PositionAt(r.axes[0], sample.time), sample.position, 400 * kSlack / kMove)
+          << "at " << sample.time;
+    }
+    EXPECT_EQ(r.move_count[0], c.moves);
+    EXPECT_EQ(r.end_position[0], c.end_position);
+    EXPECT_EQ(r.move_count[1], 0);  // axis B is not enabled
+    if (c.end == PreviewEnd::kHorizon) continue;
+    ASSERT_EQ(r.outputs.size(), c.switches.size());
+    for (size_t i = 0; i < c.switches.size(); ++i) {
+      EXPECT_NEAR(r.outputs[i].time, c.switches[i].time, kSlack);
+      EXPECT_EQ(r.outputs[i].outputs, c.switches[i].outputs);
+    }
+  }
+}
+
+TEST(Preview, EndlessLoopIsCutAtTheHorizonWithEverySwitch) {
+  TestStation t;
+  Fill(t.st, {{"OUT", "1"}, {"WAIT", "1"}, {"OUT", "0"}, {"WAIT", "1"}, {"GOTO", "1"}});
+  const PreviewResult r = PreviewProgram(t.st, {});
+  EXPECT_EQ(r.end, PreviewEnd::kHorizon);
+  EXPECT_DOUBLE_EQ(r.span, kPreviewHorizon);
+  // On at 0, 2, 4 ... and off at 1, 3, 5 ... seconds: about one switch a second.
+  ASSERT_GE(r.outputs.size(), 590u);
+  EXPECT_LE(r.outputs.size(), 601u);
+  EXPECT_NEAR(r.outputs[100].time, 100, 0.5);
+  EXPECT_EQ(r.outputs[100].outputs, 0x20);
+}
+
+TEST(Preview, MovesAreMarkedWithTheirLines) {
+  TestStation t;
+  t.st.AxisB.Enabled = 1;
+  Fill(t.st, {{"ACCL", "5"}, {"GO"}, {"FNSH"}, {"AXIS", "B"}, {"GO"}, {"FNSH"}});
+  const PreviewResult r = PreviewProgram(t.st, {});
+  ASSERT_EQ(r.moves.size(), 3u);
+  EXPECT_EQ(r.moves[0].line, 2);
+  EXPECT_EQ(r.moves[0].axis, 1);
+  EXPECT_EQ(r.moves[1].line, 2);
+  EXPECT_EQ(r.moves[1].axis, 2);
+  EXPECT_EQ(r.moves[2].line, 5);
+  EXPECT_EQ(r.moves[2].axis, 2);
+  EXPECT_NEAR(r.moves[2].time, kMove, kSlack);
+  // The axis check leaves the detection's test counts as the steps to index.
+  EXPECT_EQ(r.end_position[0], 400);
+  EXPECT_EQ(r.end_position[1], 400 + kTestCountB);
+}
+
+TEST(Preview, AxisLineOnACardWithoutThatAxis) {
+  TestStation t;
+  Fill(t.st, {{"GO"}, {"AXIS", "AB"}, {"GO"}});
+  const PreviewResult r = PreviewProgram(t.st, {FittedAxes::kA, 0});
+  EXPECT_EQ(r.end, PreviewEnd::kAxisMissing);
+  EXPECT_EQ(r.end_line, 2);
+  EXPECT_TRUE(r.axes[1].empty());
+  ASSERT_EQ(r.checks.size(), 1u);
+  EXPECT_EQ(r.checks[0], (CheckEntry{2, "AXIS B NOT ON THE CARD"}));
+}
+
+struct CheckCase {
+  std::string name;
+  std::vector<Line> program;
+  std::vector<CheckEntry> entries;
+};
+
+TEST(Preview, ChecksOfPrograms) {
+  const CheckCase cases[] = {
+      {"clean", {{"ACCL", "5"}, {"GO"}, {"LOOP", "1", "3"}, {"INPT", "XXXXX1", "1"}, {"QUIT"}}, {}},
+      {"jump past the end", {{"GO"}, {"GOTO", "3"}}, {{2, "GOTO TO 3, PAST THE END"}}},
+      {"jump outside the table",
+       {{"GOTO", "1200"}, {"INPT", "1", "0"}},
+       {{1, "GOTO TO 1200, NOT 1 TO 1000"}, {2, "INPT TO 0, NOT 1 TO 1000"}}},
+      {"UNTL and LOOP targets",
+       {{"UNTL", "1", "4"}, {"LOOP", "9", "2"}},
+       {{1, "UNTL TO 4, PAST THE END"}, {2, "LOOP TO 9, PAST THE END"}}},
+      {"loop counts",
+       {{"GO"}, {"LOOP", "1", "0"}, {"LOOP", "1", "40000"}, {"LOOP", "1", "32767"}},
+       {{2, "LOOP COUNT 0, NOT 1 TO 32767"}, {3, "LOOP COUNT 40000, NOT 1 TO 32767"}}},
+      {"unknown mnemonics",
+       {{"acc", "5"}, {"GO"}, {"JUMP"}},
+       {{1, "UNKNOWN COMMAND acc"}, {3, "UNKNOWN COMMAND JUMP"}}},
+      {"a long wait", {{"WAIT", "600"}, {"WAIT", "601"}}, {{2, "WAIT 601 S, OVER 10 MINUTES"}}},
+      {"an absent axis", {{"AXIS", "a"}, {"AXIS", "xb"}}, {{2, "AXIS B NOT ON THE CARD"}}},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramTable table;
+    int n = 1;
+    for (const Line& line : c.program)
+      table[n++] = {line.mnemonic, line.param1, line.param2, "", ""};
+    EXPECT_EQ(CheckProgram(table, {FittedAxes::kA, 0}), c.entries);
+  }
+}
+
+TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
+  ProgramTable table;
+  for (int n = 1; n <= 45; ++n) table[n] = {"BASE", "1000", "", "", ""};  // 6 bytes each
+  table[44] = {"GOTO", "50", "", "", ""};
+  const std::vector<CheckEntry> checks = CheckProgram(table, {});
+  const std::vector<CheckEntry> expected = {{43, "PROGRAM 267 BYTES, CARD 256"},
+                                            {44, "GOTO TO 50, PAST THE END"}};
+  EXPECT_EQ(checks, expected);
+  table[44] = {"BASE", "1000", "", "", ""};
+  table[43] = {};  // 42 lines, 252 bytes
+  EXPECT_TRUE(CheckProgram(table, {}).empty());
+}
+
+// A station on a simulated card, reset as start-up leaves it, whose every port access
+// from the station is traced.
+struct TracedCard {
+  TracedCard() {
+    BoardLink reset{board, clock};
+    InitAxis(reset, kDefaultBaseAddress, 0);
+    t.st.SimulatedCard = &board;
+  }
+  FakeClock clock;
+  SimulatedBoard board{clock};
+  TracingPortIo trace{board};
+  TestStation t{&trace};
+};
+
+// Every value the station holds, for comparing it whole.
+struct StationState {
+  explicit StationState(const Station& st)
+      : rows(st.ProgramTable.rows),
+        values{st.BaseAddress, st.DetectionCode, st.AxisChoice,
+               st.SavedLine,   st.CurrentLine,   st.WindowRow},
+        axes{st.AxisA, st.AxisB},
+        outputs(st.OutputStates),
+        terminal(st.TerminalPosition),
+        counters(st.LoopCounters),
+        mode(st.ModeLabel),
+        route(st.ErrorRoute),
+        kept(st.KeptProgram) {}
+  bool operator==(const StationState&) const = default;
+
+  std::array<ProgramLine, kMaxProgramLines + 1> rows;
+  std::array<float, 6> values;
+  std::array<AxisSettings, 2> axes;
+  std::array<float, 6> outputs;
+  std::array<float, 2> terminal;
+  std::array<int16_t, kMaxProgramLines + 1> counters;
+  std::string mode;
+  ErrorRoute route;
+  std::string kept;
+};
+
+TEST(Preview, LeavesTheStationAndItsCardAsTheyWere) {
+  TracedCard traced;
+  SimulatedBoard& board = traced.board;
+  TracingPortIo& trace = traced.trace;
+  TestStation& t = traced.t;
+  board.SetInput(2, true);
+  Fill(t.st, {{"BASE", "2000"},
+              {"MAX", "3000"},
+              {"OUT", "101010"},
+              {"GO"},
+              {"FNSH"},
+              {"LOOP", "4", "3"},
+              {"AXIS", "AB"},
+              {"NUM", "100"},
+              {"DIR-"},
+              {"GO"},
+              {"QUIT"}});
+  t.st.CurrentLine = 5;
+  t.st.SavedLine = 2;
+  t.st.WindowRow = 4;
+  t.st.LoopCounters[6] = 2;
+  t.st.OutputStates = {0, 1, 0, 0, 0, 1};
+  t.st.AxisB.MaxSpeed = 7000;
+  const StationState before(t.st);
+  const CardView card_before = board.View();
+
+  const PreviewResult r = PreviewProgram(t.st, StationCard(t.st));
+  EXPECT_EQ(r.end, PreviewEnd::kQuit);
+  EXPECT_EQ(r.card.inputs, 0x02);
+  EXPECT_EQ(r.first_outputs, 0x11);  // the station's outputs at the start
+  EXPECT_EQ(r.move_count[0], 3);     // the counter stood at 2: GO twice, once more after AXIS
+  EXPECT_TRUE(StationState(t.st) == before);
+  EXPECT_TRUE(trace.Lines().empty());
+  EXPECT_EQ(board.View(), card_before);
+}
+
+TEST(Preview, MovesAtTheSpeedAndCountTheStationsCardHas) {
+  TestStation t;
+  BoardLink link = t.st.Board();
+  SetSpeeds(link, t.st.BaseAddress, 1, 500, 2000);
+  SetIndexCount(link, t.st.BaseAddress, 1, 1000);
+  SetDirectionMinus(link, t.st.BaseAddress, 1);
+  Fill(t.st, {{"GO"}, {"FNSH"}});
+  const PreviewResult r = PreviewProgram(t.st, StationCard(t.st));
+  EXPECT_EQ(r.end_position[0], -1000);
+  EXPECT_NEAR(r.run_time, 1000 / t.card.StepRate(1), kSlack);
+  EXPECT_NEAR(r.run_time, 0.5, kSlack);
+}
+
+TEST(Preview, RealCardStationTakesItsAxesFromDetectionAndNoInputs) {
+  testing::EmptySlot slot;
+  TestStation t(&slot);
+  t.st.DetectionCode = 99;
+  const CardModel model = StationCard(t.st);
+  EXPECT_FALSE(model.Has(1));
+  EXPECT_TRUE(model.Has(2));
+  EXPECT_EQ(model.inputs, 0);
+}
+
+TEST(PreviewScreen, OptionMenuF8ShowsThePictureAndAnyKeyReturns) {
+  TracedCard traced;
+  TracingPortIo& trace = traced.trace;
+  TestStation& t = traced.t;
+  Fill(t.st, {{"OUT", "100000"}, {"GO"}, {"FNSH"}});
+  t.console.Keys({key::F(8)});
+  testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
+  const Screen& s = t.console;
+  EXPECT_EQ(s.RowText(1).substr(0, 31), "PROGRAM PREVIEW - NOTHING MOVES");
+  EXPECT_NE(testing::Utf8Row(s, 21).find("NO PROBLEMS FOUND"), std::string::npos);
+  EXPECT_NE(s.RowText(19).find("A 1 MOVES TO 400"), std::string::npos) << s.RowText(19);
+  EXPECT_NE(s.RowText(19).find("END OF PROGRAM"), std::string::npos);
+  EXPECT_EQ(s.RowText(11).substr(10, 1), "2");  // the GO line marks the move's start
+  EXPECT_EQ(s.At(12, 11).ch, 219);              // output 1 on from the start
+  EXPECT_EQ(s.At(13, 11).ch, 196);              // output 2 off
+  EXPECT_EQ(s.At(2, 1).bg, kBlue);
+  EXPECT_TRUE(trace.Lines().empty());
+
+  t.console.Key("x");
+  EXPECT_EQ(ShowPreview(t.st), Next::Stay);
+  std::string menu;
+  for (int row = 19; row <= 24; ++row) menu += s.RowText(row);
+  EXPECT_NE(menu.find("F1-TERMINAL"), std::string::npos);
+  EXPECT_NE(s.RowText(1).find("TQR"), std::string::npos) << s.RowText(1);
+  EXPECT_TRUE(trace.Lines().empty());
+}
+
+}  // namespace
+}  // namespace tqr
