@@ -20,9 +20,10 @@ int ShiftFunctionOffset(std::string_view kf13);
 // capability is `kf13`; "" for every other function key.
 std::string ShiftFunctionKey(int number, std::string_view kf13);
 
-// The xterm sequences of Shift-F1 to Shift-F6, for terminals whose description lacks
+// The xterm sequences of Shift-F1 to Shift-F10, for terminals whose description lacks
 // them (screen) although the terminal they run in sends them (tmux).
-inline constexpr const char* kXtermShiftF[6] = {"\033[1;2P", "\033[1;2Q",  "\033[1;2R",
-                                                "\033[1;2S", "\033[15;2~", "\033[17;2~"};
+inline constexpr const char* kXtermShiftF[10] = {
+    "\033[1;2P",  "\033[1;2Q",  "\033[1;2R",  "\033[1;2S",  "\033[15;2~",
+    "\033[17;2~", "\033[18;2~", "\033[19;2~", "\033[20;2~", "\033[21;2~"};
 
 }  // namespace tqr

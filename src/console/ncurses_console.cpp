@@ -272,14 +272,14 @@ void DefineKeypad() {
 // Shift-F keys.
 std::string g_kf13;
 
-// tmux sends Shift-F1 to Shift-F6 as xterm does whatever the pane's terminal type:
-// a description that lacks those sequences (screen) gets them under the numbers its
-// own Shift-F keys have.
+// tmux sends the Shift-F keys as xterm does whatever the pane's terminal type: a
+// description that lacks those sequences (screen) gets them under the numbers its own
+// Shift-F keys have, so that none of them reaches the station as Escape and text.
 void DefineShiftFunctionKeys() {
   const char* kf13 = tigetstr(const_cast<char*>("kf13"));
   g_kf13 = kf13 == nullptr || kf13 == reinterpret_cast<char*>(-1) ? "" : kf13;
   const int offset = ShiftFunctionOffset(g_kf13);
-  for (int n = 1; n <= 6; ++n) {
+  for (int n = 1; n <= 10; ++n) {
     const char* sequence = kXtermShiftF[n - 1];
     if (key_defined(sequence) == 0) define_key(sequence, KEY_F(n + offset));
   }

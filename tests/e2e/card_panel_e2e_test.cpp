@@ -183,6 +183,10 @@ TEST(CardPanelE2e, ShiftFunctionKeysOnEveryTerminalType) {
     EXPECT_NE(tmux.Screen().find("MAIN MODE"), std::string::npos) << tmux.Screen();
     if (terminal.function_keys) {
       ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux));
+      // The Shift-F keys the panel leaves reach nobody: not as Escape, which would
+      // end terminal mode, nor as text.
+      for (const char* key : {"S-F7", "S-F8", "S-F9", "S-F10"}) tmux.Send(key);
+      EXPECT_FALSE(tmux.WaitGone("ENTER COMMAND CHOICE:", 1.0)) << tmux.Screen();
       ASSERT_NO_FATAL_FAILURE(GetInputs(tmux));
       EXPECT_TRUE(tmux.WaitFor("I6:1 I5:0 I4:1 I3:1 I2:0 I1:1")) << tmux.Screen();
       tmux.Type("x");
