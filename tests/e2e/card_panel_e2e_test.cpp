@@ -125,6 +125,11 @@ TEST(CardPanelE2e, InputsSwitchedBesideTheStationAndOutputLampsFollowIt) {
   ASSERT_TRUE(tmux.WaitFor("│ A  N 3000")) << tmux.Screen();
   tmux.Type("G");
   EXPECT_TRUE(tmux.WaitFor("%     READY │")) << "axis A runs: " << tmux.Screen();
+  // While the panel follows the move, the cursor waits behind the station's prompt
+  // (column 23, row 13; tmux counts from 0).
+  const std::string cursor =
+      tmux.Tmux({"display-message", "-p", "-t", "0", "#{cursor_x},#{cursor_y},#{cursor_flag}"});
+  EXPECT_EQ(cursor, "22,12,1\n");
   EXPECT_TRUE(tmux.WaitFor("│ POSITION       3000         0 │")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("│ STATE         READY     READY │")) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(Quit(tmux));
