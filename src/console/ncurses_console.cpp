@@ -365,7 +365,7 @@ bool NcursesConsole::TooSmall() const {
 }
 
 void NcursesConsole::SetSidePanel(SidePanel* panel) {
-  // A panel on the terminal goes with a full repaint, as after a resize.
+  // A panel taken away while it shows leaves with a full repaint, as after a resize.
   if (panel_valid_) small_note_ = !TooSmall();
   panel_ = panel;
   panel_valid_ = false;
