@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "board/card_panel.h"
 #include "board/clock.h"
 #include "board/simulated_board.h"
 #include "console/ncurses_console.h"
@@ -12,6 +13,7 @@
 int main() {
   tqr::SteadyClock clock;
   tqr::SimulatedBoard board(clock);
+  tqr::CardPanel panel(board, clock);  // outlives the console, which shows it to the end
   tqr::LpPrinter printer;
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
@@ -21,6 +23,7 @@ int main() {
     std::fprintf(stderr, "tqr7400-sim: %s\n", error.c_str());
     return 1;
   }
+  console->SetSidePanel(&panel);
   tqr::Station station(*console, clock, board, printer, here);
   station.SimulatedCard = &board;
   console->OnEnding([&station] {

@@ -2,7 +2,9 @@
 // to the first screen, the time from a key to the screen, the bytes of a full redraw,
 // and for each place where the station waits for the operator, what it costs while
 // nobody types: wake-ups per second, CPU and bytes written, counted exactly by the
-// kernel (context switches and run time of the process) over the idle seconds.
+// kernel (context switches and run time of the process) over the idle seconds. Then
+// the same in 120 columns, where the card's panel shows beside the station, idle and
+// while an axis moves.
 //
 //   station_terminal <path to tqr7400-sim> [idle seconds, default 10]
 
@@ -47,7 +49,16 @@ const Place kPlaces[] = {
     {"add mode (F2)", {kF2}, "ADD MODE"},
     {"question (F2, W)", {kF2, "w"}, "WAIT"},
     {"save name question (F4)", {kF4}, "TO SAVE"},
+    {"terminal mode (F6, F1)", {kF6, kF1}, "ENTER COMMAND CHOICE:"},
 };
+// Where the card's panel shows beside the station; the last one moves axis A (20000
+// steps, about 20 s at the card's first speeds) and is measured while it moves.
+const Place kPanelPlaces[] = {
+    {"main mode", {}, "SIMULATED CARD"},
+    {"terminal mode (F6, F1)", {kF6, kF1}, "ENTER COMMAND CHOICE:"},
+    {"axis A moving (N 20000, G)", {kF6, kF1, "n", "20000\r", "g"}, "%"},
+};
+constexpr unsigned short kPanelColumns = 120;
 
 // Reads whatever the station writes for `seconds`; returns the bytes read.
 size_t Drain(int fd, double seconds, std::string* seen = nullptr) {
@@ -100,10 +111,10 @@ Usage UsageOf(pid_t pid) {
 // The station started in a fresh pseudo-terminal, and ended with it.
 class Station {
  public:
-  explicit Station(const char* program) {
+  Station(const char* program, unsigned short columns) {
     winsize size{};
     size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_col = columns;
     start_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
@@ -164,6 +175,36 @@ IdleCost MeasureIdle(Station& station, double seconds) {
           static_cast<double>(bytes) / wall};
 }
 
+// Takes a station on its main screen to `place` and prints what it costs there.
+void MeasureAt(Station& station, const Place& place, double idle_seconds) {
+  Drain(station.fd(), 0.5);  // let the first frame settle
+  if (!place.keys.empty()) station.Forget();
+  for (const std::string& key : place.keys) {
+    Send(station.fd(), key);
+    Drain(station.fd(), 0.3, &station.seen());
+  }
+  if (station.WaitFor(place.shown) < 0) {
+    std::printf("  %-32s not reached\n", place.name);
+    return;
+  }
+  Drain(station.fd(), 0.7);
+  const IdleCost cost = MeasureIdle(station, idle_seconds);
+  std::printf("  %-32s %10.2f %17.4f %9.1f\n", place.name, cost.wakeups_per_second,
+              cost.cpu_percent, cost.bytes_per_second);
+}
+
+// Waits for a started station's main screen; the seconds since its start, or -1 when
+// it did not get there.
+double StartStation(Station& station) {
+  if (!station.Started()) {
+    std::perror("forkpty");
+    return -1;
+  }
+  const double shown = station.WaitFor("MAIN MODE");
+  if (shown < 0) std::fprintf(stderr, "the station showed no main screen within 30 s\n");
+  return shown;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,31 +220,11 @@ int main(int argc, char** argv) {
   std::vector<double> key_to_screen;
   size_t redraw_bytes = 0;
   for (const Place& place : kPlaces) {
-    Station station(argv[1]);
-    if (!station.Started()) {
-      std::perror("forkpty");
-      return 1;
-    }
-    const double shown = station.WaitFor("MAIN MODE");
-    if (shown < 0) {
-      std::fprintf(stderr, "the station showed no main screen within 30 s\n");
-      return 1;
-    }
+    Station station(argv[1], 80);
+    const double shown = StartStation(station);
+    if (shown < 0) return 1;
     if (first_screen < 0) first_screen = shown;
-    Drain(station.fd(), 0.5);  // let the first frame settle
-    if (!place.keys.empty()) station.Forget();
-    for (const std::string& key : place.keys) {
-      Send(station.fd(), key);
-      Drain(station.fd(), 0.3, &station.seen());
-    }
-    if (station.WaitFor(place.shown) < 0) {
-      std::printf("  %-32s not reached\n", place.name);
-      continue;
-    }
-    Drain(station.fd(), 0.7);
-    const IdleCost cost = MeasureIdle(station, idle_seconds);
-    std::printf("  %-32s %10.2f %17.4f %9.1f\n", place.name, cost.wakeups_per_second,
-                cost.cpu_percent, cost.bytes_per_second);
+    MeasureAt(station, place, idle_seconds);
 
     if (place.keys.empty()) {
       // F6 twice, five times: main mode to option menu and back.
@@ -219,6 +240,17 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("goal: at most a few wake-ups a second, at most 0.1%% of a core, 0 bytes/s\n");
+  // The move lasts about 20 s: it is measured within it.
+  const double panel_seconds = std::min(idle_seconds, 15.0);
+  std::printf("with the card's panel, %d columns, %.0f s in each place\n", kPanelColumns,
+              panel_seconds);
+  for (const Place& place : kPanelPlaces) {
+    Station station(argv[1], kPanelColumns);
+    if (StartStation(station) < 0) return 1;
+    MeasureAt(station, place, panel_seconds);
+  }
+  std::printf(
+      "goal: idle at most 1%% of a core and 0 bytes/s; moving at most ten refreshes a second\n");
   std::sort(key_to_screen.begin(), key_to_screen.end());
   std::printf("time from start to the first screen: %.3f s (goal: at most 1.5 s)\n", first_screen);
   if (!key_to_screen.empty())

@@ -1,5 +1,6 @@
 #include "board/card_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -156,7 +157,7 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
     out.Lamp(input_row, col + 1, LampOn(view.inputs, n, false));
     out.Text(input_row, col + 3, "S-F" + std::to_string(n));
   }
-  out.Text(kInputKeysRow, label_col, "S-Fn: SHIFT-Fn, OR ALT-n");
+  out.Text(kInputKeysRow, label_col, "SHIFT-Fn SWITCHES INPUT n");
 
   out.Rule(kCommandsRule, glyph::kTeeRight, glyph::kTeeLeft, " LAST COMMANDS ");
   row = kFirstCommandRow;
@@ -170,13 +171,16 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
 
 int InputKeyNumber(std::string_view key) {
   for (int n = 1; n <= 6; ++n)
-    if (key == key::ShiftF(n) || key == key::AltDigit(n)) return n;
+    if (key == key::ShiftF(n)) return n;
   return 0;
 }
 
 bool CardPanel::Changed() {
-  if (TooSoon(clock_.Now())) return false;
-  return !drawn_ || !(board_.View() == shown_);
+  const double now = clock_.Now();
+  if (TooSoon(now)) return false;
+  if (!drawn_ || !(board_.View() == shown_)) return true;
+  looked_at_ = now;
+  return false;
 }
 
 void CardPanel::Draw(std::span<Cell> cells) {
@@ -189,8 +193,12 @@ void CardPanel::Draw(std::span<Cell> cells) {
 double CardPanel::NextRefresh() {
   if (!drawn_) return 0;
   const CardView view = board_.View();
-  if (!view.axes[0].moving && !view.axes[1].moving && view == shown_) return -1;
-  const double wait = drawn_at_ + kCardPanelRefresh - clock_.Now();
+  const bool same = view == shown_;
+  if (same && !view.axes[0].moving && !view.axes[1].moving) return -1;
+  // A slow move may show nothing new for a while: then the next look is a refresh
+  // time after the last one, not at once.
+  const double due = (same ? std::max(drawn_at_, looked_at_) : drawn_at_) + kCardPanelRefresh;
+  const double wait = due - clock_.Now();
   return wait > 0 ? wait : 0;
 }
 

@@ -19,7 +19,7 @@ inline constexpr double kCardPanelRefresh = 0.1;  // seconds between two draws a
 // Writes the panel for `view` into `cells`: Screen::kRows rows of kCardPanelWidth
 // (nothing into fewer cells).
 void DrawCardPanel(const CardView& view, std::span<Cell> cells);
-// The input (1-6) that `key` switches over: Shift-F1 to Shift-F6 or Alt-1 to Alt-6; else 0.
+// The input (1-6) that `key` switches over: Shift-F1 to Shift-F6; else 0.
 int InputKeyNumber(std::string_view key);
 
 class CardPanel final : public SidePanel {
@@ -41,6 +41,7 @@ class CardPanel final : public SidePanel {
   CardView shown_;  // what the last Draw() showed
   bool drawn_ = false;
   double drawn_at_ = 0;
+  double looked_at_ = 0;  // when Changed() last found the card as drawn
 };
 
 }  // namespace tqr

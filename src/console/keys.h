@@ -18,10 +18,6 @@ inline std::string F(int n) {
 inline std::string ShiftF(int n) {
   return Scan(83 + n);
 }
-// Alt-1 to Alt-9: scan codes 120 to 128. The station reads none of them.
-inline std::string AltDigit(int n) {
-  return Scan(119 + n);
-}
 
 inline const std::string kUp = Scan(72);
 inline const std::string kDown = Scan(80);

@@ -10,16 +10,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/extra_keys.h"
 #include "console/keys.h"
 
 namespace tqr {
@@ -265,6 +268,29 @@ void DefineKeypad() {
   }
 }
 
+// The terminal's kf13 capability ("" for none): it tells how the terminal numbers the
+// Shift-F keys.
+std::string g_kf13;
+
+// tmux sends the Shift-F keys as xterm does whatever the pane's terminal type: a
+// description that lacks those sequences (screen) gets them under the numbers its own
+// Shift-F keys have, so that none of them reaches the station as Escape and text.
+void DefineShiftFunctionKeys() {
+  const char* kf13 = tigetstr(const_cast<char*>("kf13"));
+  g_kf13 = kf13 == nullptr || kf13 == reinterpret_cast<char*>(-1) ? "" : kf13;
+  const int offset = ShiftFunctionOffset(g_kf13);
+  for (int n = 1; n <= 10; ++n) {
+    const char* sequence = kXtermShiftF[n - 1];
+    if (key_defined(sequence) == 0) define_key(sequence, KEY_F(n + offset));
+  }
+}
+
+// Shift-F1 to Shift-F10 for a key code, "" for any other code.
+std::string DecodeShiftFunctionKey(wint_t code) {
+  if (code <= static_cast<wint_t>(KEY_F0) || code > static_cast<wint_t>(KEY_F(63))) return "";
+  return ShiftFunctionKey(static_cast<int>(code - KEY_F0), g_kf13);
+}
+
 std::string DecodeCharacter(wint_t ch) {
   switch (ch) {
     case L'\n':
@@ -319,6 +345,7 @@ std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
   leaveok(stdscr, TRUE);
   SetUpColours();
   DefineKeypad();
+  DefineShiftFunctionKeys();
 
   g_restore_length = 0;
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
@@ -337,10 +364,47 @@ bool NcursesConsole::TooSmall() const {
   return LINES < kRows || COLS < kCols;
 }
 
+void NcursesConsole::SetSidePanel(SidePanel* panel) {
+  // A panel taken away while it shows leaves with a full repaint, as after a resize.
+  if (panel_valid_) small_note_ = !TooSmall();
+  panel_ = panel;
+  panel_valid_ = false;
+}
+
+bool NcursesConsole::PanelShows() const {
+  return panel_ != nullptr && LINES >= kRows && COLS >= kCols + panel_->Width();
+}
+
+bool NcursesConsole::PresentPanel() {
+  if (!PanelShows()) {
+    panel_valid_ = false;
+    return false;
+  }
+  const int width = panel_->Width();
+  const size_t size = static_cast<size_t>(kRows) * static_cast<size_t>(width);
+  if (panel_shown_.size() != size) panel_valid_ = false;
+  // After a repaint the panel is drawn at once, however recently it was drawn.
+  if (panel_valid_ && !panel_->Changed()) return false;
+  panel_cells_.assign(size, Cell{});
+  panel_->Draw(panel_cells_);
+  panel_shown_.resize(size);
+  bool changed = false;
+  for (size_t i = 0; i < size; ++i) {
+    if (panel_valid_ && panel_cells_[i] == panel_shown_[i]) continue;
+    panel_shown_[i] = panel_cells_[i];
+    const cchar_t cc = ToCursesCell(panel_cells_[i]);
+    mvadd_wch(static_cast<int>(i) / width, kCols + static_cast<int>(i) % width, &cc);
+    changed = true;
+  }
+  panel_valid_ = true;
+  return changed;
+}
+
 void NcursesConsole::Present() {
   if (TooSmall()) {
     if (!small_note_) {
       small_note_ = true;
+      panel_valid_ = false;
       erase();
       // Short lines: the window may be narrow.
       mvprintw(0, 0, "The TQR7400 station needs");
@@ -356,6 +420,8 @@ void NcursesConsole::Present() {
   bool changed = false;
   if (small_note_) {
     small_note_ = false;
+    panel_valid_ = false;
+    erase();  // nothing left of a panel that no longer fits
     clearok(curscr, TRUE);
     shown_version_ = ~uint64_t{0};
     shown_cursor_ = -2;
@@ -381,6 +447,7 @@ void NcursesConsole::Present() {
     shown_valid_ = true;
   }
   shown_version_ = Version();
+  if (PresentPanel()) changed = true;
   const int cursor = CursorVisible() ? Row() * 100 + (Col() > kCols ? kCols : Col()) : -1;
   if (cursor != shown_cursor_) {
     if (cursor < 0) {
@@ -411,10 +478,12 @@ void NcursesConsole::TakeKeys() {
         continue;
       }
       std::string key = DecodeKeyCode(ch);
-      if (!key.empty()) pending_.push_back(std::move(key));
+      if (!key.empty())
+        Deliver(std::move(key), true);
+      else
+        Deliver(DecodeShiftFunctionKey(ch), false);
     } else {
-      std::string key = DecodeCharacter(ch);
-      if (!key.empty()) pending_.push_back(std::move(key));
+      Deliver(DecodeCharacter(ch), true);
     }
   }
   // A terminal that went away without a hangup signal reads as no key forever: end
@@ -424,8 +493,19 @@ void NcursesConsole::TakeKeys() {
   EndIfAsked();
 }
 
+void NcursesConsole::Deliver(std::string key, bool station_reads) {
+  if (key.empty() || (PanelShows() && panel_->TakeKey(key)) || !station_reads) return;
+  pending_.push_back(std::move(key));
+}
+
 void NcursesConsole::Wait(int wait_ms) {
   EndIfAsked();
+  // A panel that shows is drawn again when it asks to be.
+  const double refresh = PanelShows() ? panel_->NextRefresh() : -1;
+  if (refresh >= 0) {
+    const int refresh_ms = static_cast<int>(std::ceil(std::min(refresh, 60.0) * 1000.0));
+    if (wait_ms < 0 || refresh_ms < wait_ms) wait_ms = refresh_ms;
+  }
   std::array<pollfd, 2> waiting = {{{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}}};
   if (poll(waiting.data(), waiting.size(), wait_ms) > 0 && (waiting[1].revents & POLLIN)) {
     char drained[64];

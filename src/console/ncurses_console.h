@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "console/side_panel.h"
 
 namespace tqr {
 
@@ -32,6 +34,10 @@ class NcursesConsole final : public Console {
   using EndingHook = std::function<std::string()>;
   void OnEnding(EndingHook hook) { ending_hook_ = std::move(hook); }
 
+  // A panel to draw to the right of the station's screen while the terminal has room
+  // for it (nullptr for none). It takes the keys it wants only while it shows.
+  void SetSidePanel(SidePanel* panel);
+
  private:
   NcursesConsole() = default;
   // The front end's one wait: sleeps until a key, a signal or a resize arrives, or
@@ -43,6 +49,12 @@ class NcursesConsole final : public Console {
   void EndIfAsked();
   [[noreturn]] void End(int sig);
   bool TooSmall() const;
+  bool PanelShows() const;
+  // Sends the panel's cells that changed, or all of them after a repaint; whether
+  // anything was sent.
+  bool PresentPanel();
+  // Offers a key to the panel that shows; one it leaves is queued if the station reads it.
+  void Deliver(std::string key, bool station_reads);
 
   std::deque<std::string> pending_;
   std::array<Cell, kRows * kCols> shown_{};  // what the terminal shows
@@ -51,6 +63,10 @@ class NcursesConsole final : public Console {
   int shown_cursor_ = -1;  // -1 hidden, else row * 100 + column
   bool small_note_ = false;
   EndingHook ending_hook_;
+  SidePanel* panel_ = nullptr;
+  std::vector<Cell> panel_cells_;  // drawn by the panel
+  std::vector<Cell> panel_shown_;  // what the terminal shows of it
+  bool panel_valid_ = false;       // false: the terminal shows none of it
 };
 
 }  // namespace tqr

@@ -84,7 +84,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
         {14, " │ 1·   2·   3·   4·   5·   6·   │  "},
         {16, " │ 1· S-F1   2· S-F2   3· S-F3   │  "},
         {17, " │ 4· S-F4   5· S-F5   6· S-F6   │  "},
-        {18, " │ S-Fn: SHIFT-Fn, OR ALT-n      │  "},
+        {18, " │ SHIFT-Fn SWITCHES INPUT n     │  "},
         {20, " │                               │  "},
         {24, " └───────────────────────────────┘  "},
         {25, "                                    "}}},
@@ -259,21 +259,21 @@ TEST(CardPosition, CountsTheStepsMovesRan) {
   }
 }
 
-TEST(CardPanelKeys, ShiftAndAltKeysSwitchTheInputsTheStationReads) {
+TEST(CardPanelKeys, ShiftFunctionKeysSwitchTheInputsTheStationReads) {
   Card card;
   CardPanel panel(card.sim, card.clock);
   for (int n = 1; n <= 6; ++n) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(panel.TakeKey(key::ShiftF(n)));
     EXPECT_EQ(ReadInput(card.link, 768, n), 1);
-    EXPECT_TRUE(panel.TakeKey(key::AltDigit(n)));
+    EXPECT_TRUE(panel.TakeKey(key::ShiftF(n)));
     EXPECT_EQ(ReadInput(card.link, 768, n), 0);
   }
   EXPECT_TRUE(panel.TakeKey(key::ShiftF(4)));
   EXPECT_EQ(ReadInputs(card.link, 768), 8);
   // Keys the station reads, and others, pass by untouched.
   for (const std::string& other : {key::F(1), key::F(10), std::string("1"), key::kEscape,
-                                   key::ShiftF(7), key::AltDigit(7), key::kUp, std::string()}) {
+                                   key::ShiftF(7), key::ShiftF(10), key::kUp, std::string()}) {
     EXPECT_FALSE(panel.TakeKey(other));
   }
   EXPECT_EQ(ReadInputs(card.link, 768), 8);
@@ -332,6 +332,33 @@ TEST(CardPanelRefresh, MoveRefreshesAtMostTenTimesASecondAndThenRests) {
   EXPECT_EQ(RowText(cells, 4), " │ STATE         READY     READY │  ");
   EXPECT_LT(panel.NextRefresh(), 0);
   EXPECT_FALSE(panel.Changed());
+}
+
+// A move too slow to show anything new within a refresh time: the front end is not
+// told to look again at once, over and over, while nothing changes.
+TEST(CardPanelRefresh, SlowMoveIsLookedAtATenthApart) {
+  Card card;
+  CardPanel panel(card.sim, card.clock);
+  Grid cells(Screen::kRows * kCardPanelWidth);
+  card.Send(1, {'M', 0, 'F', 255, 'N', 0xE8, 0x03, 'G'});  // 5.3 Hz, 1000 steps
+  card.clock.Advance(0.01);
+  ASSERT_TRUE(panel.Changed());
+  panel.Draw(cells);
+  EXPECT_EQ(RowText(cells, 3), " │ POSITION          0         0 │  ");
+  card.clock.Advance(kCardPanelRefresh + 0.01);
+  EXPECT_FALSE(panel.Changed()) << "no step yet";
+  EXPECT_NEAR(panel.NextRefresh(), kCardPanelRefresh, 1e-6);
+  card.clock.Advance(kCardPanelRefresh);
+  EXPECT_TRUE(panel.Changed()) << "the first step";
+  panel.Draw(cells);
+  EXPECT_EQ(RowText(cells, 3), " │ POSITION          1         0 │  ");
+  EXPECT_NEAR(panel.NextRefresh(), kCardPanelRefresh, 1e-6);
+  // A change while it waits shows as soon as the refresh time since the draw allows.
+  card.clock.Advance(kCardPanelRefresh + 0.01);
+  EXPECT_FALSE(panel.Changed());
+  panel.TakeKey(key::ShiftF(1));
+  EXPECT_EQ(panel.NextRefresh(), 0);
+  EXPECT_TRUE(panel.Changed());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Shift-F and Alt-digit keys as terminals send them.
+// Shift-F keys as terminals send them.
 #include "console/extra_keys.h"
 
 #include <gtest/gtest.h>
@@ -31,30 +31,6 @@ TEST(ShiftFunctionKey, FollowsTheTerminalsNumbering) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ShiftFunctionKey(c.number, c.kf13), c.key) << c.number << " " << c.kf13.size();
-}
-
-TEST(AltDigitKey, EscapeDigitOrEightBitMeta) {
-  const struct {
-    char32_t ch;
-    bool after_escape;
-    std::string key;
-  } cases[] = {
-      {U'1', true, key::AltDigit(1)},
-      {U'6', true, key::AltDigit(6)},
-      {U'9', true, key::AltDigit(9)},
-      {U'0', true, ""},
-      {U'a', true, ""},
-      {U'[', true, ""},
-      {U'1', false, ""},  // a plain digit stays the station's
-      {0xB1, false, key::AltDigit(1)},
-      {0xB6, false, key::AltDigit(6)},
-      {0xB0, false, ""},
-      {0xB1, true, ""},
-      {0x31, false, ""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(AltDigitKey(c.ch, c.after_escape), c.key)
-        << static_cast<int>(c.ch) << " " << c.after_escape;
 }
 
 }  // namespace
