@@ -21,7 +21,7 @@ int main() {
     return 1;
   }
   tqr::SteadyClock clock;
-  tqr::LpPrinter printer;
+  tqr::LpPrinter printer("lp", clock);
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   auto console = tqr::NcursesConsole::Start(&error);
@@ -30,6 +30,7 @@ int main() {
     return 1;
   }
   tqr::Station station(*console, clock, *ports, printer, here);
+  clock.SetSafePoint([&console] { console->EndIfAsked(); });
   console->OnEnding([&station] {
     const std::string note = tqr::RecoverProgram(station);
     return note.empty() ? note : "tqr7400: " + note;

@@ -14,7 +14,7 @@ int main() {
   tqr::SteadyClock clock;
   tqr::SimulatedBoard board(clock);
   tqr::CardPanel panel(board, clock);  // outlives the console, which shows it to the end
-  tqr::LpPrinter printer;
+  tqr::LpPrinter printer("lp", clock);
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   std::string error;
@@ -26,6 +26,7 @@ int main() {
   console->SetSidePanel(&panel);
   tqr::Station station(*console, clock, board, printer, here);
   station.SimulatedCard = &board;
+  clock.SetSafePoint([&console] { console->EndIfAsked(); });
   console->OnEnding([&station] {
     const std::string note = tqr::RecoverProgram(station);
     return note.empty() ? note : "tqr7400-sim: " + note;

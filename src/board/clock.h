@@ -2,6 +2,7 @@
 // Time for every limit, pause and WAIT of the station: monotonic seconds.
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace tqr {
@@ -22,7 +23,16 @@ class SteadyClock final : public Clock {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
-  void Nap() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  void Nap() override {
+    if (safe_point_) safe_point_();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Runs `safe_point` at every nap: waits that read no keys for long (a card that does
+  // not answer, a spooler) still let a pending end from outside take its course.
+  void SetSafePoint(std::function<void()> safe_point) { safe_point_ = std::move(safe_point); }
+
+ private:
+  std::function<void()> safe_point_;
 };
 
 // Test clock: every read advances it by a fixed step, so every bounded wait ends

@@ -33,6 +33,9 @@ class NcursesConsole final : public Console {
   // none). The station then ends by the signal that ended it.
   using EndingHook = std::function<std::string()>;
   void OnEnding(EndingHook hook) { ending_hook_ = std::move(hook); }
+  // Ends the station now when a signal (or a vanished terminal) asked for it: key reads
+  // and waits do this themselves; long waits that read no keys call it as they nap.
+  void EndIfAsked();
 
   // A panel to draw to the right of the station's screen while the terminal has room
   // for it (nullptr for none). It takes the keys it wants only while it shows.
@@ -45,8 +48,6 @@ class NcursesConsole final : public Console {
   void Wait(int wait_ms);
   // Moves the keys the terminal has into the pending keys, without waiting.
   void TakeKeys();
-  // Ends the station when a signal (or a vanished terminal) asked for it.
-  void EndIfAsked();
   [[noreturn]] void End(int sig);
   bool TooSmall() const;
   bool PanelShows() const;

@@ -57,6 +57,39 @@ TEST(Recovery, TerminalGoneKeepsTheChangedProgram) {
 }
 
 // The station started from a shell in the pane, so that what it leaves behind can be read.
+// A signal that comes while the station waits on something other than the keyboard
+// (here a spooler that never finishes) still keeps the changed program, long before
+// the grace time after which the station would end without its last word.
+TEST(Recovery, SigtermWhilePrintingKeepsTheChangedProgram) {
+  testing::TempDir dir;
+  testing::TempDir bin;
+  const fs::path lp = bin.path() / "lp";
+  {
+    std::ofstream script(lp);
+    script << "#!/bin/sh\nexec sleep 20\n";
+  }
+  fs::permissions(lp, fs::perms::owner_all);
+  TmuxSession tmux("recover-printing",
+                   "env PATH=" + bin.path().string() + ":/usr/bin:/bin " + TQR_SIM_BINARY,
+                   dir.path());
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  AddAcclLine(tmux);
+  const std::string station = tmux.PidOf("tqr7400-sim");
+  ASSERT_FALSE(station.empty());
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F4");
+  std::string spooler;
+  ASSERT_TRUE(WaitUntil([&] { return !(spooler = tmux.PidOf("sleep")).empty(); }))
+      << "lp never started";
+
+  Capture({"kill", "-TERM", station});
+  EXPECT_TRUE(WaitUntil([&] { return FileText(dir.path() / "RECOVER.TQ7") == kAccl10; }))
+      << FileText(dir.path() / "RECOVER.TQ7");
+  EXPECT_TRUE(WaitUntil([&] { return Ended(station); }));
+  Capture({"kill", "-KILL", spooler});
+}
+
 class EndedFromOutside : public ::testing::Test {
  protected:
   EndedFromOutside() : tmux_("recover", "env PS1='$ ' bash --norc --noprofile", dir_.path()) {}
