@@ -44,8 +44,11 @@ BoardStatus ZeroPosition(BoardLink& link, float base, float axis) {
 bool WaitUntilReady(BoardLink& link, float base, float axis, const std::function<bool()>& give_up) {
   for (int polls = 0;; ++polls) {
     if (TestReadyFlag(link, base, axis) == 0) return true;
-    if (give_up && give_up()) return false;
-    if (polls >= kQuickPolls) link.clock.Nap();
+    if (give_up) {
+      if (give_up()) return false;  // the caller's check is where it naps
+    } else if (polls >= kQuickPolls) {
+      link.clock.Nap();
+    }
   }
 }
 

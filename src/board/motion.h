@@ -20,8 +20,9 @@ BoardStatus SetDirectionPlus(BoardLink& link, float base, float axis);
 BoardStatus SetDirectionMinus(BoardLink& link, float base, float axis);
 // "Z": the position becomes 0.
 BoardStatus ZeroPosition(BoardLink& link, float base, float axis);
-// Waits, napping between polls, until the axis is ready (true) or `give_up()` says so
-// (false). No time bound: a long move is legitimate.
+// Waits until the axis is ready (true) or `give_up()` says so (false); a caller that
+// gives `give_up` naps in it, otherwise the wait naps between polls itself. No time
+// bound: a long move is legitimate.
 bool WaitUntilReady(BoardLink& link, float base, float axis, const std::function<bool()>& give_up);
 // 1 when input 1-6 is on, 0 when off; a number outside 1-6 gives 1.
 int ReadInput(BoardLink& link, float base, float input);
