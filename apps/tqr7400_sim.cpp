@@ -26,7 +26,10 @@ int main() {
   console->SetSidePanel(&panel);
   tqr::Station station(*console, clock, board, printer, here);
   station.SimulatedCard = &board;
-  clock.SetSafePoint([&console] { console->EndIfAsked(); });
+  clock.SetSafePoint([&console] {
+    console->EndIfAsked();
+    console->FollowPanel();  // the card moves on while the station waits on it
+  });
   console->OnEnding([&station] {
     const std::string note = tqr::RecoverProgram(station);
     return note.empty() ? note : "tqr7400-sim: " + note;

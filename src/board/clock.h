@@ -28,7 +28,8 @@ class SteadyClock final : public Clock {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Runs `safe_point` at every nap: waits that read no keys for long (a card that does
-  // not answer, a spooler) still let a pending end from outside take its course.
+  // not answer or is busy moving, a spooler) still let a pending end from outside take
+  // its course, and what shows the card keep up with it.
   void SetSafePoint(std::function<void()> safe_point) { safe_point_ = std::move(safe_point); }
 
  private:

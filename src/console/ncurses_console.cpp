@@ -400,6 +400,12 @@ bool NcursesConsole::PresentPanel() {
   return changed;
 }
 
+void NcursesConsole::FollowPanel() {
+  if (TooSmall() || small_note_ || !PresentPanel()) return;
+  if (shown_cursor_ >= 0) move(shown_cursor_ / 100 - 1, shown_cursor_ % 100 - 1);
+  refresh();
+}
+
 void NcursesConsole::Present() {
   if (TooSmall()) {
     if (!small_note_) {
@@ -516,10 +522,12 @@ void NcursesConsole::Wait(int wait_ms) {
 }
 
 void NcursesConsole::EndIfAsked() {
-  if (g_ending_signal != 0) End(g_ending_signal);
+  // A last word that naps must not start the ending again.
+  if (g_ending_signal != 0 && !ending_) End(g_ending_signal);
 }
 
 void NcursesConsole::End(int sig) {
+  ending_ = true;
   alarm(kEndingGraceSeconds);  // a last word that hangs must not keep the station
   std::string line;
   if (ending_hook_) {

@@ -40,6 +40,9 @@ class NcursesConsole final : public Console {
   // A panel to draw to the right of the station's screen while the terminal has room
   // for it (nullptr for none). It takes the keys it wants only while it shows.
   void SetSidePanel(SidePanel* panel);
+  // Sends the side panel's changes alone, for long waits that read no keys (a card's
+  // handshake, a pause): the station's own cells wait for its next key read or wait.
+  void FollowPanel();
 
  private:
   NcursesConsole() = default;
@@ -58,6 +61,7 @@ class NcursesConsole final : public Console {
   void Deliver(std::string key, bool station_reads);
 
   std::deque<std::string> pending_;
+  bool ending_ = false;                      // the last word is being said
   std::array<Cell, kRows * kCols> shown_{};  // what the terminal shows
   bool shown_valid_ = false;
   uint64_t shown_version_ = ~uint64_t{0};

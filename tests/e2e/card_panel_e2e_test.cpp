@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,48 @@ TEST(CardPanelE2e, HostRunWaitsForAnInputSwitchedOnThePanel) {
   tmux.Send("F10");
   EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
   EXPECT_EQ(tmux.ExitStatus(), 0);
+}
+
+// While the station waits on the card's handshake (a command to an axis still moving
+// holds each byte up to its time limit), it reads no keys for seconds; the panel
+// still follows the move.
+TEST(CardPanelE2e, FollowsAMoveWhileTheStationWaitsOnTheCard) {
+  testing::TempDir dir;
+  {
+    std::ofstream file(dir.path() / "BUSY.TQ7", std::ios::binary);
+    file << "\"NUM\",\"60000\",\"\",\"\",\"\"\r\n"
+            "\"GO\",\"\",\"\",\"\",\"\"\r\n"
+            "\"NUM\",\"1\",\"\",\"\",\"\"\r\n"
+            "\"GOTO\",\"3\",\"\",\"\",\"\"\r\n";
+  }
+  TmuxSession tmux("card-panel-busy", TQR_SIM_BINARY, dir.path(), kWide);
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F5");
+  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
+  tmux.Type("BUSY");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("│ 4  GOTO")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+
+  tmux.Send("F7");
+  ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();
+  // Each pass of the run reads a key only every few seconds; the panel is drawn ten
+  // times a second, so the move's progress shows several figures in a few seconds.
+  std::set<std::string> figures;
+  WaitUntil(
+      [&] {
+        const std::string screen = tmux.Screen();
+        const size_t at = screen.find("RUN ");
+        if (at != std::string::npos) figures.insert(screen.substr(at, screen.find('%', at) - at));
+        return figures.size() >= 4;
+      },
+      4.0);
+  EXPECT_GE(figures.size(), 4u) << "the panel stood still while the station waited on the card: "
+                                << figures.size() << " figures";
+  tmux.Send("F8");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F10");
+  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
 }
 
 // Each terminal type numbers the shifted function keys its own way; tmux sends
