@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
 
@@ -146,12 +147,7 @@ TEST(CardPanelE2e, HostRunWaitsForAnInputSwitchedOnThePanel) {
   }
   TmuxSession tmux("card-panel-run", TQR_SIM_BINARY, dir.path(), kWide);
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  tmux.Send("F5");
-  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
-  tmux.Type("GATE");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("│ 3  OUT")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "GATE", "│ 3  OUT"));
 
   tmux.Send("F7");
   ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();
@@ -181,12 +177,7 @@ TEST(CardPanelE2e, FollowsAMoveWhileTheStationWaitsOnTheCard) {
   }
   TmuxSession tmux("card-panel-busy", TQR_SIM_BINARY, dir.path(), kWide);
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  tmux.Send("F5");
-  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
-  tmux.Type("BUSY");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("│ 4  GOTO")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "BUSY", "│ 4  GOTO"));
 
   tmux.Send("F7");
   ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();

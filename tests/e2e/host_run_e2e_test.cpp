@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
 
@@ -21,12 +22,7 @@ TEST(HostRunInTmux, F8StopsARunWaitingThirtySeconds) {
   }
   TmuxSession tmux("hostrun", TQR_SIM_BINARY, dir.path());
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  tmux.Send("F5");
-  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
-  tmux.Type("LOOP");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("│ 3  GOTO")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "LOOP", "│ 3  GOTO"));
 
   tmux.Send("F7");
   ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();

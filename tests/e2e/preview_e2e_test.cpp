@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
 
@@ -20,12 +21,7 @@ TEST(PreviewInTmux, F8OfTheOptionMenuShowsThePictureAndAKeyReturns) {
   }
   TmuxSession tmux("preview", TQR_SIM_BINARY, dir.path());
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  tmux.Send("F5");
-  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
-  tmux.Type("THREE");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("│ 3  FNSH")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "THREE", "│ 3  FNSH"));
 
   tmux.Send("F6");
   ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
