@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_support.h"
 #include "board/clock.h"
 #include "board/simulated_board.h"
 #include "console/console.h"
@@ -29,6 +30,8 @@
 #include "shell/station.h"
 
 namespace {
+
+using tqr::bench::NoPrinter;
 
 using Steady = std::chrono::steady_clock;
 
@@ -65,11 +68,6 @@ class SleepingConsole final : public tqr::Console {
 
   long reads = 0;
   std::optional<Steady::time_point> stop_at;
-};
-
-class NoPrinter final : public tqr::Printer {
- public:
-  bool Print(const std::string&, std::string*) override { return true; }
 };
 
 // A station on the simulated card with the real clock.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "board/clock.h"
 #include "board/detection.h"
 #include "board/simulated_board.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-class NoPrinter final : public tqr::Printer {
- public:
-  bool Print(const std::string&, std::string*) override { return true; }
-};
+using tqr::bench::NoPrinter;
 
 using Lines = std::vector<tqr::ProgramLine>;
 

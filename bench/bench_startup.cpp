@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "board/clock.h"
 #include "board/port_io.h"
 #include "console/console.h"
@@ -18,14 +19,10 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using tqr::bench::EmptyBus;
+using tqr::bench::NoPrinter;
 
-// Every port reads as a floating bus; writes go nowhere.
-class EmptyBus final : public tqr::PortIo {
- public:
-  uint8_t In(uint16_t) override { return 0xFF; }
-  void Out(uint16_t, uint8_t) override {}
-};
+using Steady = std::chrono::steady_clock;
 
 // Answers the address question with 0 and notes when the 0 was typed.
 class AnsweringConsole final : public tqr::Console {
@@ -46,11 +43,6 @@ class AnsweringConsole final : public tqr::Console {
  private:
   std::deque<std::string> keys_{"0", tqr::key::kEnter};
   Steady::time_point typed_;
-};
-
-class NoPrinter final : public tqr::Printer {
- public:
-  bool Print(const std::string&, std::string*) override { return true; }
 };
 
 void BM_StartUpWithoutCard(benchmark::State& state) {

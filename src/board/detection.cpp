@@ -281,10 +281,14 @@ BoardStatus InitAxis(BoardLink& link, float base, float axis) {
   return status;
 }
 
+bool CodeHasAxis(float code, int axis) {
+  if (axis == 1) return code == kAxisAOnly || code == kBothAxes;
+  return code == kBothAxes || code == kAxisBOnly;
+}
+
 float HexDigitsToAddress(double typed) {
   if (!(typed > 100)) return 0;
-  std::string text = NumberText(typed);
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  std::string text = NumberTextTrimmed(typed);
   text.resize(3, ' ');  // more than 100 always has three characters
   return static_cast<float>(HexDigitValue(text[0]) * 256 + HexDigitValue(text[1]) * 16 +
                             HexDigitValue(text[2]));

@@ -13,6 +13,9 @@ inline constexpr float kAxisAOnly = 1;
 inline constexpr float kBothAxes = 2;
 inline constexpr float kAxisBOnly = 99;
 
+// Whether a detection code says axis 1 (A) or 2 (B) answered.
+bool CodeHasAxis(float code, int axis);
+
 // Steps to index written to each axis and read back by the test; they stay set on
 // an axis that answered. Distinct, so one axis's answer never passes for the other.
 inline constexpr int kTestCountA = 0x1357;

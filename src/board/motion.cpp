@@ -68,6 +68,13 @@ void WriteOutputs(BoardLink& link, float base, const std::array<float, 6>& outpu
   link.ports.Out(port::PortNumber(base, port::kOutputs), byte);
 }
 
+void ApplyOutputPattern(std::array<float, 6>& outputs, std::string_view pattern) {
+  for (size_t k = 0; k < outputs.size() && k < pattern.size(); ++k) {
+    if (pattern[k] == '1') outputs[k] = 1;
+    if (pattern[k] == '0') outputs[k] = 0;
+  }
+}
+
 int CommandLength(std::string_view mnemonic) {
   struct Entry {
     std::string_view mnemonic;

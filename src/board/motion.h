@@ -28,6 +28,9 @@ bool WaitUntilReady(BoardLink& link, float base, float axis, const std::function
 int ReadInput(BoardLink& link, float base, float input);
 // Writes the six outputs (each 0 or 1, output 1 first) to the output port.
 void WriteOutputs(BoardLink& link, float base, const std::array<float, 6>& outputs);
+// Sets outputs from a pattern, output 1 first: "1" on, "0" off, anything else (and
+// outputs past its end) unchanged.
+void ApplyOutputPattern(std::array<float, 6>& outputs, std::string_view pattern);
 // Bytes of the board's program memory a mnemonic takes; 0 for any other text.
 int CommandLength(std::string_view mnemonic);
 

@@ -74,14 +74,19 @@ std::string ByteName(uint8_t byte) {
 
 }  // namespace
 
+bool HasAxis(FittedAxes fitted, int axis) {
+  if (axis == 1) return fitted == FittedAxes::kA || fitted == FittedAxes::kBoth;
+  return fitted == FittedAxes::kB || fitted == FittedAxes::kBoth;
+}
+
 SimulatedBoard::SimulatedBoard(Clock& clock, uint16_t base, FittedAxes fitted)
     : clock_(clock), base_(base) {
   SetFitted(fitted);
 }
 
 void SimulatedBoard::SetFitted(FittedAxes fitted) {
-  axes_[0].fitted = fitted == FittedAxes::kA || fitted == FittedAxes::kBoth;
-  axes_[1].fitted = fitted == FittedAxes::kB || fitted == FittedAxes::kBoth;
+  axes_[0].fitted = HasAxis(fitted, 1);
+  axes_[1].fitted = HasAxis(fitted, 2);
 }
 
 void SimulatedBoard::SetStuck(uint8_t status) {

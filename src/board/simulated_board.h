@@ -16,6 +16,9 @@ namespace tqr {
 
 enum class FittedAxes { kNone, kA, kB, kBoth };
 
+// Whether axis 1 (A) or 2 (B) is among the fitted axes.
+bool HasAxis(FittedAxes fitted, int axis);
+
 // What one axis holds; readable by tests.
 struct SimulatedAxis {
   int base_code = 0;              // "B"

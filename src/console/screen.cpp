@@ -27,6 +27,12 @@ std::string NumberText(double value) {
   return sign + mantissa + exponent;
 }
 
+std::string NumberTextTrimmed(double value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
 void Screen::Color(int fg, int bg) {
   fg_ = static_cast<uint8_t>(fg & 15);
   bg_ = static_cast<uint8_t>(bg > 7 ? (bg - 8) & 7 : bg & 7);

@@ -46,6 +46,8 @@ struct Cell {
 // Text of a number as the station prints it: a leading blank for zero and
 // positive values (a minus sign otherwise), then at most 7 significant digits.
 std::string NumberText(double value);
+// The same without the leading blank, for a number inside a text.
+std::string NumberTextTrimmed(double value);
 
 class Screen {
  public:

@@ -53,9 +53,7 @@ void DrawProgramList(Station& st) {
     s.PrintNumber(n);
     s.EndLine();
     s.Color(is_current ? kRed : kBlack, kWhite);
-    static const ProgramLine kBeyondTable{};
-    const int row_of_table = TableRow(static_cast<float>(n));
-    const ProgramLine& line = row_of_table != 0 ? st.ProgramTable[row_of_table] : kBeyondTable;
+    const ProgramLine& line = LineAt(st.ProgramTable, static_cast<float>(n));
     PrintField(s, row, 6, line.Mnemonic);
     PrintField(s, row, 11, line.Param1);
     PrintField(s, row, 23, line.Param2);

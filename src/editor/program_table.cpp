@@ -29,6 +29,12 @@ int TableRow(float line) {
   return static_cast<int>(line);
 }
 
+const ProgramLine& LineAt(const ProgramTable& table, float line) {
+  static const ProgramLine kNoLine{};
+  const int row = TableRow(line);
+  return row != 0 ? table[row] : kNoLine;
+}
+
 int LineCount(const ProgramTable& table) {
   int n = 0;
   while (n < kMaxProgramLines && !table[n + 1].Mnemonic.empty()) ++n;

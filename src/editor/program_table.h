@@ -33,6 +33,8 @@ struct ProgramTable {
 // The row that a line number names, 1 to 1000, or 0 when it names none (a line
 // number is a real and may hold anything a jump target was given).
 int TableRow(float line);
+// The row that a line number names, or an empty line where it names none.
+const ProgramLine& LineAt(const ProgramTable& table, float line);
 
 // Number of consecutive rows from row 1 whose Mnemonic is not empty (at most 1000).
 int LineCount(const ProgramTable& table);

@@ -33,14 +33,9 @@ double NapAfter(double waited) {
   return std::clamp(waited / 10, kShortestNap, kLongestNap);
 }
 
-constexpr int16_t kMostLoopTimes = INT16_MAX;
-
-const ProgramLine kNoLine{};
-
 // The row of CurrentLine, or an empty line where it names none (past the end).
 const ProgramLine& CurrentRow(const Station& st) {
-  const int row = TableRow(st.CurrentLine);
-  return row != 0 ? st.ProgramTable[row] : kNoLine;
+  return LineAt(st.ProgramTable, st.CurrentLine);
 }
 
 // Reads one key; other keys than the stop keys are dropped.
@@ -53,14 +48,9 @@ LineResult MoveOn(Station& st) {
   return {};
 }
 
-// The line a jump target names, rounded to a whole line; 0 when it names no row.
-int JumpRow(float target) {
-  const double line = std::nearbyint(target);
-  return line >= 1 && line <= kMaxProgramLines ? static_cast<int>(line) : 0;
-}
-
+// To the line a jump target names, rounded to a whole line.
 LineResult JumpTo(Station& st, float target) {
-  const int row = JumpRow(target);
+  const int row = TableRow(std::nearbyint(target));
   if (row == 0) return {LineEnd::kNoSuchLine};
   st.CurrentLine = static_cast<float>(row);
   return {};
@@ -204,9 +194,7 @@ LineResult CheckAxes(Station& st, const ProgramLine& line) {
     if (letter != 'A' && letter != 'B') continue;
     const float code = DetectBoard(link, st.BaseAddress);
     const int axis = letter == 'A' ? 1 : 2;
-    const bool answered = axis == 1 ? code == kAxisAOnly || code == kBothAxes
-                                    : code == kBothAxes || code == kAxisBOnly;
-    if (!answered) return {LineEnd::kAxisMissing, axis};
+    if (!CodeHasAxis(code, axis)) return {LineEnd::kAxisMissing, axis};
     st.Axis(axis).Enabled = 1;
   }
   return MoveOn(st);
@@ -302,10 +290,7 @@ bool MatchInputs(Station& st, std::string_view pattern) {
 }
 
 void SetOutputPattern(Station& st, std::string_view pattern) {
-  for (size_t k = 0; k < st.OutputStates.size() && k < pattern.size(); ++k) {
-    if (pattern[k] == '1') st.OutputStates[k] = 1;
-    if (pattern[k] == '0') st.OutputStates[k] = 0;
-  }
+  ApplyOutputPattern(st.OutputStates, pattern);
   BoardLink link = st.Board();
   WriteOutputs(link, st.BaseAddress, st.OutputStates);
 }

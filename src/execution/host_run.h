@@ -4,6 +4,7 @@
 // Station handed in (its console, clock and card), so a second Station built around
 // a private card and clock can run the same program.
 
+#include <cstdint>
 #include <string_view>
 
 #include "shell/station.h"
@@ -12,6 +13,9 @@ namespace tqr {
 
 // Row 17 while a host run is on (19 characters).
 inline constexpr std::string_view kRunningLabel = "RUNNING            ";
+
+// The most repeats a LOOP counter holds.
+inline constexpr int16_t kMostLoopTimes = INT16_MAX;
 
 // How one carried-out line ended.
 enum class LineEnd {

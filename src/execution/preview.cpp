@@ -71,12 +71,13 @@ class WatchedPorts final : public PortIo {
 };
 
 // A keyboard nobody types on: a wait on it lets its time pass on the private clock, and
-// it answers F8 when the preview has seen enough.
+// it answers F8 when the preview has seen enough. The run idles only while held on a
+// line no executor knows, which nothing ends but a stop key.
 class PreviewConsole final : public Console {
  public:
   PreviewConsole(PreviewClock& clock, PreviewRun& run) : clock_(clock), run_(run) {}
   std::string ReadKey() override;
-  void Idle() override {}
+  void Idle() override;
   void IdleFor(double seconds) override { clock_.Advance(std::max(seconds, kShortestIdle)); }
   void Bell() override {}
 
@@ -176,8 +177,15 @@ class PreviewRun {
     if (value != before) result_.outputs.push_back({Elapsed(), value});
   }
 
+  // The run is held on a line no executor knows.
+  void Held() {
+    held_ = true;
+    Stop(PreviewEnd::kUnknownLine, TableRow(run_.CurrentLine));
+  }
+
   // At every pass and every poll of a WAIT or an FNSH.
   bool ShouldStop() {
+    if (held_) return true;
     const double now = clock_.Peek();
     if (now - last_key_read_ < kQuickPass && ++quick_passes_ > kPreviewMostPasses)
       return Stop(PreviewEnd::kNoTime, 0);
@@ -186,8 +194,6 @@ class PreviewRun {
     const int row = TableRow(run_.CurrentLine);
     if (row == 0) return false;
     const ProgramLine& line = run_.ProgramTable[row];
-    if (!line.Mnemonic.empty() && !KnowsMnemonic(line.Mnemonic))
-      return Stop(PreviewEnd::kUnknownLine, row);
     // Inputs do not change during a preview: an UNTL that waits on its own line and
     // does not match now never will.
     if (line.Mnemonic == "UNTL" && std::nearbyint(TextValue(line.Param2)) == row &&
@@ -261,6 +267,7 @@ class PreviewRun {
   std::array<RunningMove, 2> moves_{};
   std::array<long, 2> last_position_{};
   bool recording_ = false;
+  bool held_ = false;
   double start_ = 0;
   double last_key_read_ = -1;
   long quick_passes_ = 0;
@@ -281,15 +288,13 @@ std::string PreviewConsole::ReadKey() {
   return run_.ShouldStop() ? key::F(8) : "";
 }
 
-// The nearest whole line a jump names.
-double JumpTarget(const std::string& param) {
-  return std::nearbyint(TextValue(param));
+void PreviewConsole::Idle() {
+  run_.Held();
 }
 
-std::string Number(double value) {
-  std::string text = NumberText(value);
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
+// The nearest whole line a jump names.
+float JumpTarget(const std::string& param) {
+  return std::nearbyint(TextValue(param));
 }
 
 // The parameter that holds the jump target of a line, or none.
@@ -299,33 +304,28 @@ const std::string* JumpParam(const ProgramLine& line) {
   return nullptr;
 }
 
+// The fitted axes from whether A and B are there.
+FittedAxes Fitted(bool a, bool b) {
+  return a && b ? FittedAxes::kBoth : a ? FittedAxes::kA : b ? FittedAxes::kB : FittedAxes::kNone;
+}
+
 }  // namespace
 
 bool CardModel::Has(int axis) const {
-  if (axis == 1) return fitted == FittedAxes::kA || fitted == FittedAxes::kBoth;
-  return fitted == FittedAxes::kB || fitted == FittedAxes::kBoth;
+  return HasAxis(fitted, axis);
 }
 
 CardModel StationCard(Station& st) {
   CardModel model;
   if (st.SimulatedCard != nullptr) {
     const CardView view = st.SimulatedCard->View();
-    const bool a = view.axes[0].fitted;
-    const bool b = view.axes[1].fitted;
-    model.fitted = a && b ? FittedAxes::kBoth
-                   : a    ? FittedAxes::kA
-                   : b    ? FittedAxes::kB
-                          : FittedAxes::kNone;
+    model.fitted = Fitted(view.axes[0].fitted, view.axes[1].fitted);
     model.inputs = view.inputs;
     model.settings_known = true;
     model.axes = view.axes;
     return model;
   }
-  const float code = st.DetectionCode;
-  model.fitted = code == kBothAxes    ? FittedAxes::kBoth
-                 : code == kAxisAOnly ? FittedAxes::kA
-                 : code == kAxisBOnly ? FittedAxes::kB
-                                      : FittedAxes::kNone;
+  model.fitted = Fitted(CodeHasAxis(st.DetectionCode, 1), CodeHasAxis(st.DetectionCode, 2));
   return model;
 }
 
@@ -339,18 +339,20 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
     auto note = [&](std::string text) { checks.push_back({n, std::move(text)}); };
     if (!KnowsMnemonic(line.Mnemonic)) note("UNKNOWN COMMAND " + line.Mnemonic);
     if (const std::string* param = JumpParam(line)) {
-      const double target = JumpTarget(*param);
-      if (!(target >= 1 && target <= kMaxProgramLines))
-        note(line.Mnemonic + " TO " + Number(target) + ", NOT 1 TO 1000");
+      const float target = JumpTarget(*param);
+      if (TableRow(target) == 0)
+        note(line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", NOT 1 TO 1000");
       else if (target > count)
-        note(line.Mnemonic + " TO " + Number(target) + ", PAST THE END");
+        note(line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", PAST THE END");
     }
     if (line.Mnemonic == "LOOP") {
       const double times = std::nearbyint(TextValue(line.Param2));
-      if (!(times >= 1 && times <= 32767)) note("LOOP COUNT " + Number(times) + ", NOT 1 TO 32767");
+      if (!(times >= 1 && times <= kMostLoopTimes))
+        note("LOOP COUNT " + NumberTextTrimmed(times) + ", NOT 1 TO " +
+             std::to_string(kMostLoopTimes));
     }
     if (line.Mnemonic == "WAIT" && TextValue(line.Param1) > kPreviewHorizon)
-      note("WAIT " + Number(TextValue(line.Param1)) + " S, OVER 10 MINUTES");
+      note("WAIT " + NumberTextTrimmed(TextValue(line.Param1)) + " S, OVER 10 MINUTES");
     if (line.Mnemonic == "AXIS") {
       bool named[2] = {};
       for (const char ch : line.Param1) {

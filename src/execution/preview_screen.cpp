@@ -1,6 +1,7 @@
 #include "execution/preview_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,7 +43,7 @@ int TimeColumn(const PreviewResult& r, double time) {
   return std::clamp(static_cast<int>(time / r.span * kPlotWidth), 0, kPlotWidth - 1);
 }
 
-void Label(Screen& s, int row, int col, std::string_view text, int fg = kLightCyan) {
+void Label(Screen& s, int row, int col, std::string_view text, int fg) {
   s.Color(fg, kBlue);
   s.Locate(row, col);
   s.Print(text);
@@ -103,18 +104,23 @@ uint8_t OutputsAt(const PreviewResult& r, double time) {
 }
 
 void DrawOutputs(Screen& s, const PreviewResult& r) {
+  // Per column, the outputs on at its start or at any switch inside it.
+  std::array<uint8_t, kPlotWidth> shown{};
+  for (int column = 0; column < kPlotWidth; ++column) {
+    const double from = r.span * column / kPlotWidth;
+    const double to = r.span * (column + 1) / kPlotWidth;
+    uint8_t on = OutputsAt(r, from);
+    for (const OutputSwitch& sw : r.outputs) {
+      if (sw.time >= from && sw.time < to) on |= sw.outputs;
+    }
+    shown[column] = on;
+  }
   for (int output = 1; output <= 6; ++output) {
     const int row = kFirstLaneRow + output - 1;
     Label(s, row, 1, "OUT " + std::to_string(output), kBrightWhite);
     const uint8_t bit = static_cast<uint8_t>(1u << (6 - output));
     for (int column = 0; column < kPlotWidth; ++column) {
-      // On for the column when on at its start or at any switch inside it.
-      const double from = r.span * column / kPlotWidth;
-      const double to = r.span * (column + 1) / kPlotWidth;
-      bool on = (OutputsAt(r, from) & bit) != 0;
-      for (const OutputSwitch& sw : r.outputs) {
-        if (sw.time >= from && sw.time < to && (sw.outputs & bit)) on = true;
-      }
+      const bool on = (shown[column] & bit) != 0;
       s.Color(on ? kBrightWhite : kWhite, kBlue);
       Glyph(s, row, kPlotLeft + column, on ? kFullBlock : glyph::kHorizontal);
     }

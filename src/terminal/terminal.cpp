@@ -181,9 +181,7 @@ void ShowInputs(Station& st, const Answer&) {
 }
 
 void SetOutputs(Station& st, const Answer& answer) {
-  for (size_t k = 0; k < st.OutputStates.size(); ++k) {
-    if (answer.text[k] != 'X') st.OutputStates[k] = answer.text[k] == '1' ? 1 : 0;
-  }
+  ApplyOutputPattern(st.OutputStates, answer.text);  // checked: six of 0, 1 and X
   BoardLink link = st.Board();
   WriteOutputs(link, st.BaseAddress, st.OutputStates);
 }

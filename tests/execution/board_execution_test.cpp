@@ -18,16 +18,10 @@ namespace {
 
 using testing::BytesTo;
 using testing::DownloadStation;
+using testing::kCommandA;
+using testing::kCommandB;
+using testing::OptionMenuBox;
 using Bytes = std::vector<int>;
-
-constexpr uint16_t kCommandA = 0x303;
-constexpr uint16_t kCommandB = 0x305;
-
-std::string OptionMenuBox() {
-  DownloadStation d;
-  DrawOptionMenu(d.console);
-  return testing::BottomBox(d.console);
-}
 
 // Index of the first and the last trace line that writes to `port`, -1 for none.
 std::pair<int, int> Span(const std::vector<std::string>& lines, uint16_t port) {

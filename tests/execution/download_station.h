@@ -2,16 +2,24 @@
 // A station whose simulated card is seen through a port trace, for the download and
 // the execution on the card.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "board/simulated_board.h"
 #include "board/tracing_port_io.h"
+#include "editor/editor_support.h"
 #include "editor/program_table.h"
+#include "execution/program_lines.h"
+#include "shell/frame.h"
 #include "support/test_station.h"
 
 namespace tqr::testing {
+
+// The command ports of axes A and B at the default base address.
+inline constexpr uint16_t kCommandA = 0x303;
+inline constexpr uint16_t kCommandB = 0x305;
 
 // The fake clock, with a look at the screen at every read: what a pause shows.
 class WatchedClock final : public Clock {
@@ -27,16 +35,8 @@ class WatchedClock final : public Clock {
 };
 
 struct DownloadStation {
-  // Rows 1 to n of the program from {mnemonic, param1, param2} triples.
-  void Program(const std::vector<std::vector<std::string>>& lines) {
-    int row = 1;
-    for (const auto& fields : lines) {
-      ProgramLine& line = st.ProgramTable[row++];
-      line.Mnemonic = fields.at(0);
-      if (fields.size() > 1) line.Param1 = fields[1];
-      if (fields.size() > 2) line.Param2 = fields[2];
-    }
-  }
+  // Rows 1 to n of the program.
+  void Program(const std::vector<Line>& lines) { Fill(st.ProgramTable, lines); }
   template <typename Body>
   bool RunUntilIdle(Body body) {
     return testing::RunUntilIdle(body);
@@ -56,5 +56,12 @@ struct DownloadStation {
   TempDir dir;
   Station st{console, clock, trace, printer, dir.path()};
 };
+
+// The bottom box as the option menu draws it.
+inline std::string OptionMenuBox() {
+  DownloadStation d;
+  DrawOptionMenu(d.console);
+  return BottomBox(d.console);
+}
 
 }  // namespace tqr::testing

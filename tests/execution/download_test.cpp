@@ -21,10 +21,10 @@ namespace {
 using testing::BytesTo;
 using testing::DownloadStation;
 using Bytes = std::vector<int>;
-using Lines = std::vector<std::vector<std::string>>;
-
-constexpr uint16_t kCommandA = 0x303;
-constexpr uint16_t kCommandB = 0x305;
+using testing::kCommandA;
+using testing::kCommandB;
+using testing::OptionMenuBox;
+using Lines = std::vector<testing::Line>;
 
 // The speed command's three bytes for a base and a maximum speed.
 Bytes Speeds(float base_hz, float max_hz) {
@@ -126,14 +126,14 @@ TEST(SendProgram, EveryLineFillsItsLengthOfCardMemory) {
                        {"SETZ"},        {"UNTL", "1"},   {"WAIT", "2"},      {"DIR+"},
                        {"DIR-"},        {"OUT", "1"}};
   for (const auto& line : lines) {
-    SCOPED_TRACE(line[0]);
+    SCOPED_TRACE(line.mnemonic);
     DownloadStation d;
     d.Program({line});
     d.st.AxisChoice = 2;
     ASSERT_TRUE(d.Answer("", SendProgram));
-    const size_t length = static_cast<size_t>(CommandLength(line[0]));
+    const size_t length = static_cast<size_t>(CommandLength(line.mnemonic));
     // The pattern of OUT goes out as one byte, one less than its length.
-    const size_t stored = line[0] == "OUT" ? length - 1 : length;
+    const size_t stored = line.mnemonic == "OUT" ? length - 1 : length;
     EXPECT_EQ(d.card.Axis(2).program.size(), stored);
     EXPECT_EQ(d.card.Axis(2).commands.front(), "E 0 " + std::to_string(length - 1));
     EXPECT_EQ(d.card.Axis(2).commands.size(), 1u) << "nothing of the program is carried out";
@@ -173,11 +173,7 @@ TEST(SendProgram, ShowsProgramSentDuringThePauseThenTheOptionMenu) {
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), "PROGRAM SENT");
   EXPECT_EQ(e.console.At(20, 3).fg, kBlack) << "the option-menu box is back";
-  EXPECT_EQ(testing::BottomBox(e.console), [] {
-    DownloadStation f;
-    DrawOptionMenu(f.console);
-    return testing::BottomBox(f.console);
-  }());
+  EXPECT_EQ(testing::BottomBox(e.console), OptionMenuBox());
 }
 
 // Answers to the axis question, each followed by the axis the bytes went to.
@@ -250,11 +246,7 @@ TEST(SendProgram, RefusesAProgramLargerThanTheCardCanAddress) {
   EXPECT_FALSE(e.RunUntilIdle([&] { SendProgram(e.st); }));
   EXPECT_TRUE(e.trace.Lines().empty()) << "nothing reaches the ports";
   EXPECT_EQ(e.st.AxisChoice, 1);
-  EXPECT_EQ(testing::BottomBox(e.console), [] {
-    DownloadStation f;
-    DrawOptionMenu(f.console);
-    return testing::BottomBox(f.console);
-  }());
+  EXPECT_EQ(testing::BottomBox(e.console), OptionMenuBox());
 }
 
 TEST(SendProgram, SendsAProgramThatFillsTheCardExactly) {

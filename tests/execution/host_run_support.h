@@ -5,9 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "board/clock.h"
@@ -16,6 +14,7 @@
 #include "board/tracing_port_io.h"
 #include "console/scripted_console.h"
 #include "editor/program_table.h"
+#include "execution/program_lines.h"
 #include "shell/station.h"
 #include "support/test_station.h"
 
@@ -40,15 +39,6 @@ class InputWatch final : public PortIo {
 
  private:
   PortIo& inner_;
-};
-
-// One program line from its fields.
-struct Line {
-  Line(std::string m, std::string p1 = "", std::string p2 = "")
-      : mnemonic(std::move(m)), param1(std::move(p1)), param2(std::move(p2)) {}
-  std::string mnemonic;
-  std::string param1;
-  std::string param2;
 };
 
 // A command letter as itself, any other byte in decimal.
@@ -76,12 +66,7 @@ struct HostStation {
   }
 
   // Lines 1, 2, ... of the program; the rest of the table stays empty.
-  void Program(std::initializer_list<Line> lines) {
-    int n = 1;
-    for (const Line& line : lines) {
-      st.ProgramTable[n++] = ProgramLine{line.mnemonic, line.param1, line.param2, "", ""};
-    }
-  }
+  void Program(const std::vector<Line>& lines) { Fill(st.ProgramTable, lines); }
   void Enable(bool a, bool b) {
     st.AxisA.Enabled = a ? 1 : 0;
     st.AxisB.Enabled = b ? 1 : 0;

@@ -28,6 +28,7 @@ void PrintTo(const CheckEntry& entry, std::ostream* out) {
 
 namespace {
 
+using testing::Fill;
 using testing::Line;
 using testing::TestStation;
 
@@ -35,13 +36,6 @@ using testing::TestStation;
 double ResetRate() {
   const SpeedCodes codes = SpeedsToCodes(400, 1000);
   return CodeToRate(codes.max_code, codes.divider);
-}
-
-void Fill(Station& st, const std::vector<Line>& lines) {
-  int n = 1;
-  for (const Line& line : lines) {
-    st.ProgramTable[n++] = ProgramLine{line.mnemonic, line.param1, line.param2, "", ""};
-  }
 }
 
 struct Sample {
@@ -210,7 +204,7 @@ TEST(Preview, TimelinesOfPrograms) {
   for (const TimelineCase& c : kTimelines) {
     SCOPED_TRACE(c.name);
     TestStation t;
-    Fill(t.st, c.program);
+    Fill(t.st.ProgramTable, c.program);
     const PreviewResult r = PreviewProgram(t.st, {FittedAxes::kBoth, c.inputs});
     EXPECT_EQ(r.end, c.end) << EndText(r);
     if (c.end_line >= 0) {
@@ -237,7 +231,8 @@ TEST(Preview, TimelinesOfPrograms) {
 
 TEST(Preview, EndlessLoopIsCutAtTheHorizonWithEverySwitch) {
   TestStation t;
-  Fill(t.st, {{"OUT", "1"}, {"WAIT", "1"}, {"OUT", "0"}, {"WAIT", "1"}, {"GOTO", "1"}});
+  Fill(t.st.ProgramTable,
+       {{"OUT", "1"}, {"WAIT", "1"}, {"OUT", "0"}, {"WAIT", "1"}, {"GOTO", "1"}});
   const PreviewResult r = PreviewProgram(t.st, {});
   EXPECT_EQ(r.end, PreviewEnd::kHorizon);
   EXPECT_DOUBLE_EQ(r.span, kPreviewHorizon);
@@ -251,7 +246,7 @@ TEST(Preview, EndlessLoopIsCutAtTheHorizonWithEverySwitch) {
 TEST(Preview, MovesAreMarkedWithTheirLines) {
   TestStation t;
   t.st.AxisB.Enabled = 1;
-  Fill(t.st, {{"ACCL", "5"}, {"GO"}, {"FNSH"}, {"AXIS", "B"}, {"GO"}, {"FNSH"}});
+  Fill(t.st.ProgramTable, {{"ACCL", "5"}, {"GO"}, {"FNSH"}, {"AXIS", "B"}, {"GO"}, {"FNSH"}});
   const PreviewResult r = PreviewProgram(t.st, {});
   ASSERT_EQ(r.moves.size(), 3u);
   EXPECT_EQ(r.moves[0].line, 2);
@@ -268,7 +263,7 @@ TEST(Preview, MovesAreMarkedWithTheirLines) {
 
 TEST(Preview, AxisLineOnACardWithoutThatAxis) {
   TestStation t;
-  Fill(t.st, {{"GO"}, {"AXIS", "AB"}, {"GO"}});
+  Fill(t.st.ProgramTable, {{"GO"}, {"AXIS", "AB"}, {"GO"}});
   const PreviewResult r = PreviewProgram(t.st, {FittedAxes::kA, 0});
   EXPECT_EQ(r.end, PreviewEnd::kAxisMissing);
   EXPECT_EQ(r.end_line, 2);
@@ -305,9 +300,7 @@ TEST(Preview, ChecksOfPrograms) {
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramTable table;
-    int n = 1;
-    for (const Line& line : c.program)
-      table[n++] = {line.mnemonic, line.param1, line.param2, "", ""};
+    Fill(table, c.program);
     EXPECT_EQ(CheckProgram(table, {FittedAxes::kA, 0}), c.entries);
   }
 }
@@ -371,17 +364,17 @@ TEST(Preview, LeavesTheStationAndItsCardAsTheyWere) {
   TracingPortIo& trace = traced.trace;
   TestStation& t = traced.t;
   board.SetInput(2, true);
-  Fill(t.st, {{"BASE", "2000"},
-              {"MAX", "3000"},
-              {"OUT", "101010"},
-              {"GO"},
-              {"FNSH"},
-              {"LOOP", "4", "3"},
-              {"AXIS", "AB"},
-              {"NUM", "100"},
-              {"DIR-"},
-              {"GO"},
-              {"QUIT"}});
+  Fill(t.st.ProgramTable, {{"BASE", "2000"},
+                           {"MAX", "3000"},
+                           {"OUT", "101010"},
+                           {"GO"},
+                           {"FNSH"},
+                           {"LOOP", "4", "3"},
+                           {"AXIS", "AB"},
+                           {"NUM", "100"},
+                           {"DIR-"},
+                           {"GO"},
+                           {"QUIT"}});
   t.st.CurrentLine = 5;
   t.st.SavedLine = 2;
   t.st.WindowRow = 4;
@@ -407,7 +400,7 @@ TEST(Preview, MovesAtTheSpeedAndCountTheStationsCardHas) {
   SetSpeeds(link, t.st.BaseAddress, 1, 500, 2000);
   SetIndexCount(link, t.st.BaseAddress, 1, 1000);
   SetDirectionMinus(link, t.st.BaseAddress, 1);
-  Fill(t.st, {{"GO"}, {"FNSH"}});
+  Fill(t.st.ProgramTable, {{"GO"}, {"FNSH"}});
   const PreviewResult r = PreviewProgram(t.st, StationCard(t.st));
   EXPECT_EQ(r.end_position[0], -1000);
   EXPECT_NEAR(r.run_time, 1000 / t.card.StepRate(1), kSlack);
@@ -428,7 +421,7 @@ TEST(PreviewScreen, OptionMenuF8ShowsThePictureAndAnyKeyReturns) {
   TracedCard traced;
   TracingPortIo& trace = traced.trace;
   TestStation& t = traced.t;
-  Fill(t.st, {{"OUT", "100000"}, {"GO"}, {"FNSH"}});
+  Fill(t.st.ProgramTable, {{"OUT", "100000"}, {"GO"}, {"FNSH"}});
   t.console.Keys({key::F(8)});
   testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
   const Screen& s = t.console;
