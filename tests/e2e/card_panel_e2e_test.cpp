@@ -3,7 +3,6 @@
 // the station, and on 80 columns the station is as it was without the panel.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,14 +54,6 @@ std::string StationDifference(const TmuxSession& wide, const TmuxSession& eighty
   return "";
 }
 
-// Into terminal mode from the main screen.
-void EnterTerminalMode(const TmuxSession& tmux) {
-  tmux.Send("F6");
-  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
-  tmux.Send("F1");
-  ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
-}
-
 // Terminal mode's GET INPUTS; leaves the inputs shown, waiting for a key.
 void GetInputs(const TmuxSession& tmux) {
   tmux.Type("I");
@@ -72,9 +63,7 @@ void GetInputs(const TmuxSession& tmux) {
 void Quit(const TmuxSession& tmux) {
   tmux.Send("Escape");
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  tmux.Send("F10");
-  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
-  EXPECT_EQ(tmux.ExitStatus(), 0);
+  QuitWithF10(tmux);
 }
 
 TEST(CardPanelE2e, InputsSwitchedBesideTheStationAndOutputLampsFollowIt) {
@@ -139,14 +128,9 @@ TEST(CardPanelE2e, InputsSwitchedBesideTheStationAndOutputLampsFollowIt) {
 
 TEST(CardPanelE2e, HostRunWaitsForAnInputSwitchedOnThePanel) {
   testing::TempDir dir;
-  {
-    std::ofstream file(dir.path() / "GATE.TQ7", std::ios::binary);
-    file << "\"OUT\",\"000000\",\"\",\"\",\"\"\r\n"
-            "\"UNTL\",\"XXXX1X\",\"2\",\"\",\"\"\r\n"
-            "\"OUT\",\"1X0X01\",\"\",\"\",\"\"\r\n";
-  }
+  WriteProgramFile(dir.path(), "GATE.TQ7",
+                   {{"OUT", "000000"}, {"UNTL", "XXXX1X", "2"}, {"OUT", "1X0X01"}});
   TmuxSession tmux("card-panel-run", TQR_SIM_BINARY, dir.path(), kWide);
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "GATE", "│ 3  OUT"));
 
   tmux.Send("F7");
@@ -158,9 +142,7 @@ TEST(CardPanelE2e, HostRunWaitsForAnInputSwitchedOnThePanel) {
   EXPECT_TRUE(tmux.WaitFor("│ 1■   2·   3·   4·   5·   6■   │")) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("│ 1· S-F1   2■ S-F2   3· S-F3   │"), std::string::npos)
       << tmux.Screen();
-  tmux.Send("F10");
-  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
-  EXPECT_EQ(tmux.ExitStatus(), 0);
+  QuitWithF10(tmux);
 }
 
 // While the station waits on the card's handshake (a command to an axis still moving
@@ -168,15 +150,8 @@ TEST(CardPanelE2e, HostRunWaitsForAnInputSwitchedOnThePanel) {
 // still follows the move.
 TEST(CardPanelE2e, FollowsAMoveWhileTheStationWaitsOnTheCard) {
   testing::TempDir dir;
-  {
-    std::ofstream file(dir.path() / "BUSY.TQ7", std::ios::binary);
-    file << "\"NUM\",\"60000\",\"\",\"\",\"\"\r\n"
-            "\"GO\",\"\",\"\",\"\",\"\"\r\n"
-            "\"NUM\",\"1\",\"\",\"\",\"\"\r\n"
-            "\"GOTO\",\"3\",\"\",\"\",\"\"\r\n";
-  }
+  WriteProgramFile(dir.path(), "BUSY.TQ7", {{"NUM", "60000"}, {"GO"}, {"NUM", "1"}, {"GOTO", "3"}});
   TmuxSession tmux("card-panel-busy", TQR_SIM_BINARY, dir.path(), kWide);
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "BUSY", "│ 4  GOTO"));
 
   tmux.Send("F7");
@@ -252,7 +227,7 @@ TEST(CardPanelE2e, EightyColumnsShowTheStationAsBefore) {
   EXPECT_EQ(tmux.Screen().find("SIMULATED CARD"), std::string::npos) << tmux.Screen();
   same_station();
 
-  for (const TmuxSession* t : {&wide, &tmux}) EnterTerminalMode(*t);
+  for (const TmuxSession* t : {&wide, &tmux}) ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(*t));
   same_station();
 
   // On 80 columns a Shift-F key reaches neither the card nor the station.
@@ -300,9 +275,7 @@ TEST(CardPanelE2e, ShowsOnlyWhileTheTerminalIsWideEnough) {
   ASSERT_TRUE(tmux.WaitFor("SIMULATED CARD")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   EXPECT_EQ(tmux.Screen().find("Please enlarge"), std::string::npos) << tmux.Screen();
-  tmux.Send("F10");
-  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
-  EXPECT_EQ(tmux.ExitStatus(), 0);
+  QuitWithF10(tmux);
 }
 
 }  // namespace

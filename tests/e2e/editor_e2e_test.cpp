@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/station_steps.h"
 #include "e2e/tmux_session.h"
 
 namespace tqr::e2e {
@@ -50,18 +51,7 @@ TEST_F(EditorE2e, AddAnAcclLineThenInsertGoAboveIt) {
   TmuxSession tmux("editor", TQR_SIM_BINARY, dir_);
   ASSERT_TRUE(tmux.WaitFor("F1 - INSERT")) << tmux.Screen();
 
-  tmux.Send("F2");
-  ASSERT_TRUE(tmux.WaitFor("ADD MODE")) << tmux.Screen();
-  tmux.Type("A");
-  ASSERT_TRUE(tmux.WaitFor("ACCELERATION (1-127)")) << tmux.Screen();
-  tmux.Type("10");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("COMMENTS?")) << tmux.Screen();
-  tmux.Type("FIRST MOVE");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("F1 - INSERT")) << tmux.Screen();
-  tmux.Send("Escape");
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(AddAcclLine(tmux, "FIRST MOVE"));
 
   std::vector<std::string> rows = Rows(tmux.Screen());
   ASSERT_GE(rows.size(), 17u);

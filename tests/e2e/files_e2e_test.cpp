@@ -2,21 +2,14 @@
 // and loaded back from its file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
 
 namespace tqr::e2e {
 namespace {
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 TEST(FilesInTmux, SaveDeleteALineAndLoadItBack) {
   testing::TempDir dir;
@@ -44,7 +37,7 @@ TEST(FilesInTmux, SaveDeleteALineAndLoadItBack) {
   tmux.Send("Enter");
   EXPECT_TRUE(tmux.WaitFor("SAVED")) << "the message shows during its one-second pause";
   ASSERT_TRUE(tmux.WaitFor("│ F1 - INSERT   │ F4 - SAVE     │")) << tmux.Screen();
-  EXPECT_EQ(FileBytes(dir.path() / "PROG.TQ7"),
+  EXPECT_EQ(testing::FileText(dir.path() / "PROG.TQ7"),
             "\"GO\",\"\",\"\",\"\",\"\"\r\n\"QUIT\",\"\",\"\",\"\",\"\"\r\n");
 
   // The current line is the last one: F3 removes QUIT.
@@ -62,9 +55,7 @@ TEST(FilesInTmux, SaveDeleteALineAndLoadItBack) {
   EXPECT_NE(screen.find("│ 1  GO"), std::string::npos) << screen;
   EXPECT_NE(screen.find("LINE:  1 "), std::string::npos) << screen;
 
-  tmux.Send("F10");
-  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
-  EXPECT_EQ(tmux.ExitStatus(), 0);
+  QuitWithF10(tmux);
 }
 
 }  // namespace

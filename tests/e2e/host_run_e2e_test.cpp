@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 
 #include "station_steps.h"
 #include "support/test_station.h"
@@ -14,14 +13,8 @@ namespace {
 
 TEST(HostRunInTmux, F8StopsARunWaitingThirtySeconds) {
   testing::TempDir dir;
-  {
-    std::ofstream file(dir.path() / "LOOP.TQ7", std::ios::binary);
-    file << "\"OUT\",\"111111\",\"\",\"\",\"\"\r\n"
-            "\"WAIT\",\"30\",\"\",\"\",\"\"\r\n"
-            "\"GOTO\",\"1\",\"\",\"\",\"\"\r\n";
-  }
+  WriteProgramFile(dir.path(), "LOOP.TQ7", {{"OUT", "111111"}, {"WAIT", "30"}, {"GOTO", "1"}});
   TmuxSession tmux("hostrun", TQR_SIM_BINARY, dir.path());
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "LOOP", "│ 3  GOTO"));
 
   tmux.Send("F7");

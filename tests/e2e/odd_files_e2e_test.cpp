@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
 
@@ -16,15 +16,9 @@ TEST(OddFilesInTmux, AFailedSaveSaysWhyAndANamedPipeIsRefusedAtOnce) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir.path() / "DIR.TQ7");
   ASSERT_EQ(::mkfifo((dir.path() / "PIPE.TQ7").c_str(), 0600), 0);
-  std::ofstream(dir.path() / "PROG.TQ7", std::ios::binary) << "\"GO\",\"\",\"\",\"\",\"\"\r\n";
+  WriteProgramFile(dir.path(), "PROG.TQ7", {{"GO"}});
   TmuxSession tmux("oddfiles", TQR_SIM_BINARY, dir.path());
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-
-  tmux.Send("F5");
-  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
-  tmux.Type("PROG");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("│ 1  GO")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "PROG", "│ 1  GO"));
 
   tmux.Send("F4");
   ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM TO SAVE?")) << tmux.Screen();
@@ -43,9 +37,7 @@ TEST(OddFilesInTmux, AFailedSaveSaysWhyAndANamedPipeIsRefusedAtOnce) {
   tmux.Type("x");
   ASSERT_TRUE(tmux.WaitFor("│ 1  GO")) << "the program stays as it was\n" << tmux.Screen();
 
-  tmux.Send("F10");
-  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
-  EXPECT_EQ(tmux.ExitStatus(), 0);
+  QuitWithF10(tmux);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // its check list; a key brings the option menu back.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
@@ -13,14 +11,8 @@ namespace {
 
 TEST(PreviewInTmux, F8OfTheOptionMenuShowsThePictureAndAKeyReturns) {
   testing::TempDir dir;
-  {
-    std::ofstream file(dir.path() / "THREE.TQ7", std::ios::binary);
-    file << "\"OUT\",\"100000\",\"\",\"\",\"\"\r\n"
-            "\"GO\",\"\",\"\",\"\",\"\"\r\n"
-            "\"FNSH\",\"\",\"\",\"\",\"\"\r\n";
-  }
+  WriteProgramFile(dir.path(), "THREE.TQ7", {{"OUT", "100000"}, {"GO"}, {"FNSH"}});
   TmuxSession tmux("preview", TQR_SIM_BINARY, dir.path());
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "THREE", "│ 3  FNSH"));
 
   tmux.Send("F6");

@@ -2,6 +2,7 @@
 // plain `lp` to a private CUPS scheduler whose queue writes each job to a file.
 #include <gtest/gtest.h>
 
+#include "station_steps.h"
 #include "support/cups_scheduler.h"
 #include "tmux_session.h"
 
@@ -22,13 +23,7 @@ class PrintInTmux : public ::testing::Test {
     TmuxSession& t = *tmux_;
     t.Send("F2");
     ASSERT_TRUE(t.WaitFor("ADD MODE")) << t.Screen();
-    t.Type("A");
-    ASSERT_TRUE(t.WaitFor("1-SLOW  127-FAST   ?")) << t.Screen();
-    t.Type("10");
-    t.Send("Enter");
-    ASSERT_TRUE(t.WaitFor("COMMENTS?")) << t.Screen();
-    t.Type("slow start");
-    t.Send("Enter");
+    ASSERT_NO_FATAL_FAILURE(EnterAcclLine(t, "slow start"));
     ASSERT_TRUE(t.WaitFor("│ 1  ACCL")) << t.Screen();
     t.Type("G");
     ASSERT_TRUE(t.WaitFor("COMMENTS?")) << t.Screen();
@@ -61,8 +56,8 @@ class PrintInTmux : public ::testing::Test {
 };
 
 TEST_F(PrintInTmux, AThreeLineProgramArrivesAtTheQueueByteForByte) {
-  WriteProgram();
-  Print();
+  ASSERT_NO_FATAL_FAILURE(WriteProgram());
+  ASSERT_NO_FATAL_FAILURE(Print());
   const std::optional<std::string> job = cups_.WaitForJob();
   ASSERT_TRUE(job) << "no job arrived: " << cups_.Log();
   EXPECT_EQ(*job,
@@ -78,12 +73,12 @@ TEST_F(PrintInTmux, AThreeLineProgramArrivesAtTheQueueByteForByte) {
 }
 
 TEST_F(PrintInTmux, AFailingSpoolerShowsThePrinterFailureAndKeepsTheProgram) {
-  WriteProgram();
+  ASSERT_NO_FATAL_FAILURE(WriteProgram());
   // One station meets each failure in turn; a fresh scheduler for each.
   for (const testing::SpoolerFailure& failure : testing::SpoolerFailures()) {
     SCOPED_TRACE(failure.what);
     ASSERT_TRUE(failure.make(cups_)) << cups_.Log();
-    Print();
+    ASSERT_NO_FATAL_FAILURE(Print());
     ASSERT_TRUE(tmux_->WaitFor("ERROR")) << tmux_->Screen();
     tmux_->Send("Space");
     ASSERT_TRUE(tmux_->WaitFor("MAIN MODE")) << tmux_->Screen();
@@ -94,9 +89,7 @@ TEST_F(PrintInTmux, AFailingSpoolerShowsThePrinterFailureAndKeepsTheProgram) {
     std::string why;
     ASSERT_TRUE(cups_.Start(&why)) << why;
   }
-  tmux_->Send("F10");
-  EXPECT_TRUE(tmux_->WaitDead()) << tmux_->Screen();
-  EXPECT_EQ(tmux_->ExitStatus(), 0);
+  QuitWithF10(*tmux_);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
 
@@ -27,32 +28,17 @@ bool Ended(const std::string& pid) {
   return close == std::string::npos || text.substr(close + 2, 1) == "Z";
 }
 
-// Adds the line ACCL 10 in add mode and goes back to main mode.
-void AddAcclLine(const TmuxSession& tmux) {
-  tmux.Send("F2");
-  ASSERT_TRUE(tmux.WaitFor("ADD MODE")) << tmux.Screen();
-  tmux.Type("A");
-  ASSERT_TRUE(tmux.WaitFor("ACCELERATION (1-127)")) << tmux.Screen();
-  tmux.Type("10");
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("COMMENTS?")) << tmux.Screen();
-  tmux.Send("Enter");
-  ASSERT_TRUE(tmux.WaitFor("F1 - INSERT")) << tmux.Screen();
-  tmux.Send("Escape");
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-}
-
 TEST(Recovery, TerminalGoneKeepsTheChangedProgram) {
   testing::TempDir dir;
   TmuxSession tmux("recover-hangup", TQR_SIM_BINARY, dir.path());
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  AddAcclLine(tmux);
+  ASSERT_NO_FATAL_FAILURE(AddAcclLine(tmux));
   const std::string station = tmux.PidOf("tqr7400-sim");
   ASSERT_FALSE(station.empty());
 
   tmux.KillServer();  // the window closed: the station's terminal hangs up
-  EXPECT_TRUE(WaitUntil([&] { return FileText(dir.path() / "RECOVER.TQ7") == kAccl10; }))
-      << FileText(dir.path() / "RECOVER.TQ7");
+  EXPECT_TRUE(WaitUntil([&] { return testing::FileText(dir.path() / "RECOVER.TQ7") == kAccl10; }))
+      << testing::FileText(dir.path() / "RECOVER.TQ7");
   EXPECT_TRUE(WaitUntil([&] { return Ended(station); })) << "the station outlived its terminal";
 }
 
@@ -73,7 +59,7 @@ TEST(Recovery, SigtermWhilePrintingKeepsTheChangedProgram) {
                    "env PATH=" + bin.path().string() + ":/usr/bin:/bin " + TQR_SIM_BINARY,
                    dir.path());
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  AddAcclLine(tmux);
+  ASSERT_NO_FATAL_FAILURE(AddAcclLine(tmux));
   const std::string station = tmux.PidOf("tqr7400-sim");
   ASSERT_FALSE(station.empty());
   tmux.Send("F6");
@@ -84,8 +70,8 @@ TEST(Recovery, SigtermWhilePrintingKeepsTheChangedProgram) {
       << "lp never started";
 
   Capture({"kill", "-TERM", station});
-  EXPECT_TRUE(WaitUntil([&] { return FileText(dir.path() / "RECOVER.TQ7") == kAccl10; }))
-      << FileText(dir.path() / "RECOVER.TQ7");
+  EXPECT_TRUE(WaitUntil([&] { return testing::FileText(dir.path() / "RECOVER.TQ7") == kAccl10; }))
+      << testing::FileText(dir.path() / "RECOVER.TQ7");
   EXPECT_TRUE(WaitUntil([&] { return Ended(station); }));
   Capture({"kill", "-KILL", spooler});
 }
@@ -122,7 +108,9 @@ TEST_F(EndedFromOutside, KeepsAChangedProgramAndNamesTheFile) {
   StartStation();
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.how) + (c.edit ? ", program changed" : ", program unchanged"));
-    if (c.edit) AddAcclLine(tmux_);
+    if (c.edit) {
+      ASSERT_NO_FATAL_FAILURE(AddAcclLine(tmux_));
+    }
     const std::string station = tmux_.PidOf("tqr7400-sim");
     ASSERT_FALSE(station.empty());
     if (std::string(c.how) == "SIGTERM")
@@ -137,7 +125,7 @@ TEST_F(EndedFromOutside, KeepsAChangedProgramAndNamesTheFile) {
         "tqr7400-sim: the changed program was not saved; it is kept in " + Recovery().string();
     if (c.kept) {
       EXPECT_TRUE(WaitUntil([&] { return Joined().find(note) != std::string::npos; })) << Joined();
-      EXPECT_EQ(FileText(Recovery()), kAccl10);
+      EXPECT_EQ(testing::FileText(Recovery()), kAccl10);
     } else {
       EXPECT_EQ(Joined().find("RECOVER.TQ7"), std::string::npos) << Joined();
       EXPECT_FALSE(fs::exists(Recovery()));

@@ -141,7 +141,7 @@ TEST(StationWithoutTerminal, EndsWhenItsTerminalGoesAwayKeepingTheProgram) {
   }
   EXPECT_EQ(done, child) << "the station kept running without its terminal";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "ended as by a hangup";
-  EXPECT_EQ(FileText(dir.path() / "RECOVER.TQ7"), "\"ACCL\",\"10\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(testing::FileText(dir.path() / "RECOVER.TQ7"), "\"ACCL\",\"10\",\"\",\"\",\"\"\r\n");
 }
 
 }  // namespace

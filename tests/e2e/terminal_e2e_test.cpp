@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/station_steps.h"
 #include "e2e/tmux_session.h"
 #include "support/test_station.h"
 
@@ -24,10 +25,7 @@ TEST(TerminalE2e, SetAccelerationEnableBothAxesAndLeave) {
   testing::TempDir dir;
   TmuxSession tmux("terminal", TQR_SIM_BINARY, dir.path());
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
-  tmux.Send("F6");
-  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
-  tmux.Send("F1");
-  ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux));
   EXPECT_NE(tmux.Screen().find("TERMINAL MODE"), std::string::npos);
   // The cursor shows behind the prompt (column 23, row 13; tmux counts from 0).
   auto cursor = [&] {
@@ -60,9 +58,7 @@ TEST(TerminalE2e, SetAccelerationEnableBothAxesAndLeave) {
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("│ F1 - INSERT   │ F4 - SAVE     │ F7 - RUN      │")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitGone("TERMINAL MODE")) << tmux.Screen();
-  tmux.Send("F10");
-  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
-  EXPECT_EQ(tmux.ExitStatus(), 0);
+  QuitWithF10(tmux);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // carry meaning, and the numeric keypad acting as the main keyboard's keys.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/test_station.h"
@@ -23,7 +22,7 @@ class StationOn {
               std::string("printf %s \"$TERM\" > pane-term; ") + TQR_SIM_BINARY, dir_.path(),
               PaneOptions{.term = term, .env = {}}) {}
   const TmuxSession& tmux() const { return tmux_; }
-  std::string PaneTerm() const { return FileText(dir_.path() / "pane-term"); }
+  std::string PaneTerm() const { return testing::FileText(dir_.path() / "pane-term"); }
 
  private:
   testing::TempDir dir_;

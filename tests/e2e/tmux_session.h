@@ -141,12 +141,6 @@ bool WaitUntil(Pred pred, double seconds = 15) {
   return pred();
 }
 
-// A whole file's bytes ("" when there is none).
-inline std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The process below `pid` (at any depth) whose name is `name`, or "" when there is none.
 inline std::string DescendantNamed(const std::string& pid, const std::string& name) {
   std::istringstream children(Capture({"pgrep", "-P", pid}));

@@ -2,7 +2,6 @@
 // A station for the file and listing tests, with a clock that watches the pauses.
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,12 +56,7 @@ struct FilesStation {
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(File(name), std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string Read(const std::string& name) const { return FileText(File(name)); }
   std::string Row(int row) const { return Utf8Row(console, row); }
   // The first `width` characters of a row (ASCII rows only).
   std::string Row(int row, int width) const { return console.RowText(row).substr(0, width); }

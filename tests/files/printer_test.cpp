@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "files/listing.h"
 #include "files_station.h"
@@ -30,12 +29,7 @@ class FakeSpooler {
     chmod(path_.c_str(), 0755);
   }
   std::string Program() const { return path_.string(); }
-  std::string Output() const {
-    std::ifstream in(dir_.path() / "out", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Output() const { return testing::FileText(dir_.path() / "out"); }
 
  private:
   testing::TempDir dir_;

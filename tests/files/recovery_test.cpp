@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "console/keys.h"
 #include "shell/main_loops.h"
@@ -19,13 +18,6 @@ using testing::TestStation;
 namespace fs = std::filesystem;
 
 const std::string kAccl10 = "\"ACCL\",\"10\",\"\",\"\",\"\"\r\n";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A started station whose main mode runs the keys each step queues.
 class Changed : public ::testing::Test {
@@ -86,7 +78,7 @@ TEST_F(Changed, FollowsTheProgramSinceTheLastLoadOrSave) {
     Run();
     EXPECT_EQ(ProgramChanged(t.st), step.changed);
   }
-  EXPECT_EQ(ReadFile(t.dir.path() / "FIRST.TQ7"), kAccl10);
+  EXPECT_EQ(testing::FileText(t.dir.path() / "FIRST.TQ7"), kAccl10);
 }
 
 TEST_F(Changed, NothingChangedWritesNoFile) {
@@ -101,7 +93,7 @@ TEST_F(Changed, AChangedProgramIsWrittenToRecoverTq7) {
   const fs::path file = t.dir.path() / "RECOVER.TQ7";
   EXPECT_EQ(RecoverProgram(t.st),
             "the changed program was not saved; it is kept in " + file.string());
-  EXPECT_EQ(ReadFile(file), kAccl10);
+  EXPECT_EQ(testing::FileText(file), kAccl10);
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 1)
       << "only the file itself, no temporary file";
 }

@@ -143,13 +143,6 @@ class CupsScheduler {
     return false;
   }
 
-  static std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   bool WriteSetUp(std::string* why) const {
     const std::string d = dir_.path().string();
     for (const char* sub : {"spool", "cache", "state", "tmp", "log", "bin/backend"})

@@ -3,22 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <string>
 
 #include "console/screen.h"
+#include "support/test_station.h"
 
 namespace tqr::testing {
 
 // tests/<area>/golden/<name>, as Utf8Screen gives a screen: 80 x 25 text with the
 // expected rows, easy to review.
 inline std::string Golden(const std::string& area, const std::string& name) {
-  std::ifstream in(std::string(TQR_SOURCE_DIR) + "/tests/" + area + "/golden/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return FileText(std::string(TQR_SOURCE_DIR) + "/tests/" + area + "/golden/" + name);
 }
 
 // One cell as it should be.

@@ -450,14 +450,6 @@ TEST(TerminalCycle, EscapeOrEnterRedrawsMainModeAndTheValuesStay) {
   }
 }
 
-TEST(TerminalCycle, TheCursorWaitsBehindThePrompt) {
-  TerminalStation ts;
-  ts.Run();
-  EXPECT_EQ(ts.t.console.Row(), 13);
-  EXPECT_EQ(ts.t.console.Col(), 23);
-  EXPECT_TRUE(ts.t.console.CursorVisible());
-}
-
 // A card that does not answer: every command still ends, and the box shows the values
 // the operator set.
 TEST(TerminalCommands, WithoutACardTheValuesAreStillStoredAndShown) {

@@ -69,8 +69,10 @@ TEST_F(TerminalScreen, CellsThatCarryMeaningHaveTheirColours) {
       {"prompt end", 13, 22, ' ', kBlue, kWhite},
   };
   testing::ExpectCells(t.console, cases);
+  // The cursor waits behind the prompt.
   EXPECT_EQ(t.console.Row(), 13);
   EXPECT_EQ(t.console.Col(), 23);
+  EXPECT_TRUE(t.console.CursorVisible());
 }
 
 TEST_F(TerminalScreen, BackgroundAroundTheBoxesIsBlue) {
@@ -87,8 +89,8 @@ TEST_F(TerminalScreen, BackgroundAroundTheBoxesIsBlue) {
     expect_blue(row, 42);
     expect_blue(row, 44);
   }
-  // Top rows of the boxes cast no shadow to their right; the bottom shadows start
-  // two columns in.
+  // Top rows of the boxes cast no shadow to their right; the bottom shadow starts at
+  // column 2 below the status box and two columns in (column 47) below the menu.
   expect_blue(2, 40);
   expect_blue(2, 78);
   expect_blue(11, 1);
