@@ -196,7 +196,8 @@ const auto kCodeKeys = std::to_array<CodeKey>({
     {KEY_IC, key::kInsert},
     {KEY_DC, key::kDelete},
     {KEY_BACKSPACE, key::kBackspace},
-    // The keypad keys that terminfo names.
+    // The keypad keys that terminfo names, by their place on the keypad: for terminals
+    // whose keypad sends no application sequences (the Linux console's keypad 5).
     {KEY_ENTER, key::kEnter},
     {KEY_A1, kKeypad7},
     {KEY_A3, kKeypad9},
@@ -233,23 +234,23 @@ const auto kKeypadKeys = std::to_array<KeypadKey>({
     {"\033OM", "\r"},
 });
 
-// Key codes of the keypad sequences that are no other key of the station's keyboard,
-// and the keys they type.
+// Key codes of the keypad sequences and the keys they type. They come first: the
+// sequence tells the key, where terminfo's names for it do not (VT100's names
+// keypad 1 "a1", the upper left key, and keypad 4 "f5").
 std::vector<std::pair<int, std::string>> g_keypad_codes;
 
 std::string DecodeKeyCode(wint_t code) {
+  for (const auto& [keypad_code, key] : g_keypad_codes)
+    if (static_cast<wint_t>(keypad_code) == code) return key;
   if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10)))
     return key::F(static_cast<int>(code - KEY_F(0)));
   for (const CodeKey& k : kCodeKeys)
     if (static_cast<wint_t>(k.code) == code) return k.key;
-  for (const auto& [keypad_code, key] : g_keypad_codes)
-    if (static_cast<wint_t>(keypad_code) == code) return key;
   return "";
 }
 
 // Makes ncurses read every keypad sequence as one key. A sequence that terminfo
-// already names keeps its code (xterm's names the whole keypad, with codes of its
-// own for keys such as keypad 2); one it does not name gets a code here.
+// already names keeps its code; one it does not name gets a code here.
 void DefineKeypad() {
   g_keypad_codes.clear();
   int next = KEY_MAX + 1;
@@ -263,8 +264,7 @@ void DefineKeypad() {
       }
       code = define_key(k.sequence, next) == OK ? next++ : -1;
     }
-    if (code > 0 && DecodeKeyCode(static_cast<wint_t>(code)).empty())
-      g_keypad_codes.emplace_back(code, k.key);
+    if (code > 0) g_keypad_codes.emplace_back(code, k.key);
   }
 }
 
