@@ -31,10 +31,7 @@ int main() {
   }
   tqr::Station station(*console, clock, *ports, printer, here);
   clock.SetSafePoint([&console] { console->EndIfAsked(); });
-  console->OnEnding([&station] {
-    const std::string note = tqr::RecoverProgram(station);
-    return note.empty() ? note : "tqr7400: " + note;
-  });
+  console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400"));
   tqr::RunStation(station);
   return 0;
 }

@@ -30,10 +30,7 @@ int main() {
     console->EndIfAsked();
     console->FollowPanel();  // the card moves on while the station waits on it
   });
-  console->OnEnding([&station] {
-    const std::string note = tqr::RecoverProgram(station);
-    return note.empty() ? note : "tqr7400-sim: " + note;
-  });
+  console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400-sim"));
   tqr::RunStation(station);
   return 0;
 }

@@ -104,6 +104,13 @@ bool LampOn(uint8_t bits, int n, bool outputs) {
   return (bits >> (outputs ? 6 - n : n - 1)) & 1;
 }
 
+// The input (1-6) that `key` switches over: Shift-F1 to Shift-F6; else 0.
+int InputKeyNumber(std::string_view key) {
+  for (int n = 1; n <= 6; ++n)
+    if (key == key::ShiftF(n)) return n;
+  return 0;
+}
+
 }  // namespace
 
 void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
@@ -169,22 +176,18 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
   }
 }
 
-int InputKeyNumber(std::string_view key) {
-  for (int n = 1; n <= 6; ++n)
-    if (key == key::ShiftF(n)) return n;
-  return 0;
-}
-
 bool CardPanel::Changed() {
   const double now = clock_.Now();
   if (TooSoon(now)) return false;
-  if (!drawn_ || !(board_.View() == shown_)) return true;
+  if (!drawn_ || (!Unchanged() && !(board_.View() == shown_))) return true;
   looked_at_ = now;
   return false;
 }
 
 void CardPanel::Draw(std::span<Cell> cells) {
   shown_ = board_.View();
+  drawn_changes_ = board_.Changes();
+  drawn_moving_ = shown_.axes[0].moving || shown_.axes[1].moving;
   DrawCardPanel(shown_, cells);
   drawn_ = true;
   drawn_at_ = clock_.Now();
@@ -192,6 +195,7 @@ void CardPanel::Draw(std::span<Cell> cells) {
 
 double CardPanel::NextRefresh() {
   if (!drawn_) return 0;
+  if (Unchanged()) return -1;
   const CardView view = board_.View();
   const bool same = view == shown_;
   if (same && !view.axes[0].moving && !view.axes[1].moving) return -1;

@@ -2,6 +2,7 @@
 // The simulated card's panel beside the station: the card's axes, its output lamps,
 // its inputs with the keys that switch them, and the latest commands it took.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -19,8 +20,6 @@ inline constexpr double kCardPanelRefresh = 0.1;  // seconds between two draws a
 // Writes the panel for `view` into `cells`: Screen::kRows rows of kCardPanelWidth
 // (nothing into fewer cells).
 void DrawCardPanel(const CardView& view, std::span<Cell> cells);
-// The input (1-6) that `key` switches over: Shift-F1 to Shift-F6; else 0.
-int InputKeyNumber(std::string_view key);
 
 class CardPanel final : public SidePanel {
  public:
@@ -35,11 +34,16 @@ class CardPanel final : public SidePanel {
  private:
   // The slack keeps rounding of the clock from putting a due draw off.
   bool TooSoon(double now) const { return drawn_ && now - drawn_at_ < kCardPanelRefresh - 1e-6; }
+  // The card still shows what was drawn, known without taking a snapshot: nothing
+  // moved then and nothing changed since.
+  bool Unchanged() const { return drawn_ && !drawn_moving_ && board_.Changes() == drawn_changes_; }
 
   SimulatedBoard& board_;
   Clock& clock_;
   CardView shown_;  // what the last Draw() showed
   bool drawn_ = false;
+  bool drawn_moving_ = false;   // an axis moved in what was drawn
+  uint64_t drawn_changes_ = 0;  // the card's Changes() when drawn
   double drawn_at_ = 0;
   double looked_at_ = 0;  // when Changed() last found the card as drawn
 };

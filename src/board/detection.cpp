@@ -165,7 +165,8 @@ std::string HexText(float address) {
   return text;
 }
 
-void ShowNoCardFound(Station& st) {
+// `refusal`, when given, names a refused address in the dialog's empty row.
+void ShowNoCardFound(Station& st, const char* refusal = nullptr) {
   Screen& s = st.console;
   s.Color(kWhite, kBlack);
   s.Cls();
@@ -184,6 +185,7 @@ void ShowNoCardFound(Station& st) {
   s.Print(" NOT RESPONDING, CONTINUE AND IT WILL BE DETECTED");
   s.EndLine();
   s.Color(kBrightWhite, kBlack);
+  if (refusal != nullptr) s.Print(refusal);
   s.EndLine();
   s.Print("Please Enter a new HEX Address (0 to CONTINUE):");
   s.EndLine();
@@ -202,14 +204,7 @@ const char* AddressRefusal(float address) {
 float AskForAddress(Station& st) {
   const char* refusal = nullptr;
   for (;;) {
-    ShowNoCardFound(st);
-    if (refusal != nullptr) {
-      const int row = st.console.Row();
-      const int col = st.console.Col();
-      st.console.Locate(10, 1);
-      st.console.Print(refusal);
-      st.console.Locate(row, col);
-    }
+    ShowNoCardFound(st, refusal);
     const double typed = st.console.NumberInput("HEX");
     if (typed == 0) return 0;
     const float address = HexDigitsToAddress(typed);

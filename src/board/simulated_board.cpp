@@ -87,6 +87,7 @@ SimulatedBoard::SimulatedBoard(Clock& clock, uint16_t base, FittedAxes fitted)
 void SimulatedBoard::SetFitted(FittedAxes fitted) {
   axes_[0].fitted = HasAxis(fitted, 1);
   axes_[1].fitted = HasAxis(fitted, 2);
+  ++changes_;
 }
 
 void SimulatedBoard::SetStuck(uint8_t status) {
@@ -105,6 +106,7 @@ void SimulatedBoard::SetInput(int input, bool on) {
   if (input < 1 || input > 6) return;
   const uint8_t bit = static_cast<uint8_t>(1u << (input - 1));
   inputs_on_ = on ? (inputs_on_ | bit) : (inputs_on_ & ~bit);
+  ++changes_;
 }
 
 const SimulatedAxis& SimulatedBoard::Axis(int axis) {
@@ -179,6 +181,7 @@ void SimulatedBoard::Out(uint16_t port, uint8_t value) {
       return;
     case port::kOutputs:
       outputs_ = value;
+      ++changes_;
       return;
     default:
       return;  // read-only ports and an empty bus
@@ -262,6 +265,7 @@ void SimulatedBoard::Store(AxisState& a, uint8_t byte) {
     a.stored_operands = StoredOperandCount(byte);
   }
   a.axis.program.push_back(byte);
+  ++changes_;
   if (a.axis.program.size() >= a.program_size) a.storing = false;
 }
 
@@ -288,8 +292,10 @@ void SimulatedBoard::Execute(AxisState& a) {
       break;
     case 'R':
       ++s.program_runs;
+      a.started = true;
       break;
     case 'E':  // program header; the program's bytes follow
+      a.started = false;
       a.storing = true;
       a.last_stored = clock_.Now();
       a.program_size = size_t{a.operands[1]} + 1;  // the header names the last offset
@@ -369,6 +375,7 @@ void SimulatedBoard::Execute(AxisState& a) {
   Remember(a, entry);
   Append(s.commands, std::move(entry));
   a.operands_needed = a.operand_count = 0;
+  ++changes_;
 }
 
 // The move runs at the maximum speed for its whole length; ramps are left out.

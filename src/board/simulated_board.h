@@ -70,6 +70,8 @@ class SimulatedBoard final : public PortIo {
   void ToggleInput(int input);
   // What the card shows now (a running move counts the steps it has run).
   CardView View();
+  // Counts the changes to what View() shows, other than a running move's progress.
+  uint64_t Changes() const { return changes_; }
   // The byte last written to the output port.
   uint8_t Outputs() const { return outputs_; }
   void SetFitted(FittedAxes fitted);
@@ -92,6 +94,7 @@ class SimulatedBoard final : public PortIo {
     std::vector<uint8_t> reply;  // bytes still to answer
     size_t reply_next = 0;
     bool storing = false;  // taking a downloaded program
+    bool started = false;  // "R" since the last program header "E"
     double last_stored = 0;
     size_t program_size = 0;  // bytes the header announced
     uint8_t stored_letter = 0;
@@ -136,7 +139,7 @@ class SimulatedBoard final : public PortIo {
   bool stick_at_idle_ = false;
   uint8_t planned_status_ = 0;
   std::vector<CardCommandView> recent_;  // both axes, oldest first
-  bool started_[2] = {};                 // "R" since the last program header "E"
+  uint64_t changes_ = 0;
 };
 
 }  // namespace tqr

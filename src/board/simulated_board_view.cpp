@@ -15,8 +15,6 @@ void SimulatedBoard::ToggleInput(int input) {
 
 void SimulatedBoard::Remember(const AxisState& a, const std::string& entry) {
   const int axis = &a == &axes_[0] ? 1 : 2;
-  if (entry.rfind("E ", 0) == 0) started_[axis - 1] = false;
-  if (entry.rfind("R ", 0) == 0) started_[axis - 1] = true;
   if (recent_.size() >= CardView::kRecentCommands) recent_.erase(recent_.begin());
   recent_.push_back({axis, entry});
 }
@@ -44,7 +42,7 @@ CardView SimulatedBoard::View() {
     v.deceleration = s.deceleration;
     v.steps_to_index = s.steps_to_index;
     v.program_bytes = s.program.size();
-    v.started = started_[i];
+    v.started = a.started;
   }
   view.outputs = outputs_;
   view.inputs = inputs_on_;

@@ -8,17 +8,13 @@
 
 namespace tqr {
 
-// Terminals whose kf13 is this (the Linux console, VT220) send Shift-Fn as F(n + 10);
-// the others (xterm, tmux) send it as F(n + 12).
-inline constexpr std::string_view kVt220Kf13 = "\033[25~";
-
 // The function key F(n + offset) that Shift-Fn is on a terminal whose kf13 capability
 // is `kf13` ("" when it has none).
 int ShiftFunctionOffset(std::string_view kf13);
 
-// Shift-F1 to Shift-F10 for function key F(`number`) of a terminal whose kf13
-// capability is `kf13`; "" for every other function key.
-std::string ShiftFunctionKey(int number, std::string_view kf13);
+// Shift-F1 to Shift-F10 for function key F(`number`) of a terminal whose Shift-Fn is
+// F(n + `offset`); "" for every other key number.
+std::string ShiftFunctionKey(int number, int offset);
 
 // The xterm sequences of Shift-F1 to Shift-F10, for terminals whose description lacks
 // them (screen) although the terminal they run in sends them (tmux).

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "console/cp437.h"
@@ -34,9 +35,15 @@ size_t g_restore_length = 0;
 termios g_saved_termios;
 bool g_have_termios = false;
 
+// The terminal's string capability `name`; nullptr when it has none.
+const char* Capability(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  return cap == reinterpret_cast<char*>(-1) ? nullptr : cap;
+}
+
 void AppendCapability(const char* name) {
-  char* cap = tigetstr(const_cast<char*>(name));
-  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  const char* cap = Capability(name);
+  if (cap == nullptr) return;
   const size_t n = std::strlen(cap);
   if (g_restore_length + n >= sizeof g_restore) return;
   std::memcpy(g_restore + g_restore_length, cap, n);
@@ -196,7 +203,8 @@ const auto kCodeKeys = std::to_array<CodeKey>({
     {KEY_IC, key::kInsert},
     {KEY_DC, key::kDelete},
     {KEY_BACKSPACE, key::kBackspace},
-    // The keypad keys that terminfo names.
+    // The keypad keys that terminfo names, by their place on the keypad: for terminals
+    // whose keypad sends no application sequences (the Linux console's keypad 5).
     {KEY_ENTER, key::kEnter},
     {KEY_A1, kKeypad7},
     {KEY_A3, kKeypad9},
@@ -233,23 +241,23 @@ const auto kKeypadKeys = std::to_array<KeypadKey>({
     {"\033OM", "\r"},
 });
 
-// Key codes of the keypad sequences that are no other key of the station's keyboard,
-// and the keys they type.
+// Key codes of the keypad sequences and the keys they type. They come first: the
+// sequence tells the key, where terminfo's names for it do not (VT100's names
+// keypad 1 "a1", the upper left key, and keypad 4 "f5").
 std::vector<std::pair<int, std::string>> g_keypad_codes;
 
 std::string DecodeKeyCode(wint_t code) {
+  for (const auto& [keypad_code, key] : g_keypad_codes)
+    if (static_cast<wint_t>(keypad_code) == code) return key;
   if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10)))
     return key::F(static_cast<int>(code - KEY_F(0)));
   for (const CodeKey& k : kCodeKeys)
     if (static_cast<wint_t>(k.code) == code) return k.key;
-  for (const auto& [keypad_code, key] : g_keypad_codes)
-    if (static_cast<wint_t>(keypad_code) == code) return key;
   return "";
 }
 
 // Makes ncurses read every keypad sequence as one key. A sequence that terminfo
-// already names keeps its code (xterm's names the whole keypad, with codes of its
-// own for keys such as keypad 2); one it does not name gets a code here.
+// already names keeps its code; one it does not name gets a code here.
 void DefineKeypad() {
   g_keypad_codes.clear();
   int next = KEY_MAX + 1;
@@ -263,32 +271,50 @@ void DefineKeypad() {
       }
       code = define_key(k.sequence, next) == OK ? next++ : -1;
     }
-    if (code > 0 && DecodeKeyCode(static_cast<wint_t>(code)).empty())
-      g_keypad_codes.emplace_back(code, k.key);
+    if (code > 0) g_keypad_codes.emplace_back(code, k.key);
   }
 }
 
-// The terminal's kf13 capability ("" for none): it tells how the terminal numbers the
-// Shift-F keys.
-std::string g_kf13;
+// Shift-Fn is the terminal's F(n + this), by its kf13 capability.
+int g_shift_function_offset = 0;
 
 // tmux sends the Shift-F keys as xterm does whatever the pane's terminal type: a
 // description that lacks those sequences (screen) gets them under the numbers its own
 // Shift-F keys have, so that none of them reaches the station as Escape and text.
 void DefineShiftFunctionKeys() {
-  const char* kf13 = tigetstr(const_cast<char*>("kf13"));
-  g_kf13 = kf13 == nullptr || kf13 == reinterpret_cast<char*>(-1) ? "" : kf13;
-  const int offset = ShiftFunctionOffset(g_kf13);
+  const char* kf13 = Capability("kf13");
+  g_shift_function_offset = ShiftFunctionOffset(kf13 == nullptr ? "" : kf13);
   for (int n = 1; n <= 10; ++n) {
     const char* sequence = kXtermShiftF[n - 1];
-    if (key_defined(sequence) == 0) define_key(sequence, KEY_F(n + offset));
+    if (key_defined(sequence) == 0) define_key(sequence, KEY_F(n + g_shift_function_offset));
   }
 }
 
 // Shift-F1 to Shift-F10 for a key code, "" for any other code.
 std::string DecodeShiftFunctionKey(wint_t code) {
-  if (code <= static_cast<wint_t>(KEY_F0) || code > static_cast<wint_t>(KEY_F(63))) return "";
-  return ShiftFunctionKey(static_cast<int>(code - KEY_F0), g_kf13);
+  return ShiftFunctionKey(static_cast<int>(code) - KEY_F0, g_shift_function_offset);
+}
+
+// Sends the cells that differ from what the terminal shows (every cell when `valid`
+// is false), `width` to a row from the terminal's column `left` (from 0); `at(i)` is
+// the cell to show at `shown[i]`. True when a cell was sent.
+template <typename CellAt>
+bool SendChanged(CellAt at, std::span<Cell> shown, bool valid, int width, int left) {
+  bool sent = false;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Cell& cell = at(i);
+    if (valid && cell == shown[i]) continue;
+    shown[i] = cell;
+    const cchar_t cc = ToCursesCell(cell);
+    mvadd_wch(static_cast<int>(i) / width, left + static_cast<int>(i) % width, &cc);
+    sent = true;
+  }
+  return sent;
+}
+
+// Puts the terminal's cursor at a cursor given as row * 100 + column.
+void MoveCursor(int cursor) {
+  move(cursor / 100 - 1, cursor % 100 - 1);
 }
 
 std::string DecodeCharacter(wint_t ch) {
@@ -388,21 +414,15 @@ bool NcursesConsole::PresentPanel() {
   panel_cells_.assign(size, Cell{});
   panel_->Draw(panel_cells_);
   panel_shown_.resize(size);
-  bool changed = false;
-  for (size_t i = 0; i < size; ++i) {
-    if (panel_valid_ && panel_cells_[i] == panel_shown_[i]) continue;
-    panel_shown_[i] = panel_cells_[i];
-    const cchar_t cc = ToCursesCell(panel_cells_[i]);
-    mvadd_wch(static_cast<int>(i) / width, kCols + static_cast<int>(i) % width, &cc);
-    changed = true;
-  }
+  const bool changed = SendChanged([this](size_t i) -> const Cell& { return panel_cells_[i]; },
+                                   panel_shown_, panel_valid_, width, kCols);
   panel_valid_ = true;
   return changed;
 }
 
 void NcursesConsole::FollowPanel() {
   if (TooSmall() || small_note_ || !PresentPanel()) return;
-  if (shown_cursor_ >= 0) move(shown_cursor_ / 100 - 1, shown_cursor_ % 100 - 1);
+  if (shown_cursor_ >= 0) MoveCursor(shown_cursor_);
   refresh();
 }
 
@@ -429,27 +449,14 @@ void NcursesConsole::Present() {
     panel_valid_ = false;
     erase();  // nothing left of a panel that no longer fits
     clearok(curscr, TRUE);
-    shown_version_ = ~uint64_t{0};
     shown_cursor_ = -2;
-    for (int r = 1; r <= kRows; ++r)
-      for (int c = 1; c <= kCols; ++c) {
-        shown_[(r - 1) * kCols + (c - 1)] = At(r, c);
-        const cchar_t cc = ToCursesCell(At(r, c));
-        mvadd_wch(r - 1, c - 1, &cc);
-      }
-    shown_valid_ = true;
-    changed = true;
-  } else if (Version() != shown_version_) {
-    for (int r = 1; r <= kRows; ++r)
-      for (int c = 1; c <= kCols; ++c) {
-        const Cell& cell = At(r, c);
-        Cell& seen = shown_[(r - 1) * kCols + (c - 1)];
-        if (shown_valid_ && cell == seen) continue;
-        seen = cell;
-        const cchar_t cc = ToCursesCell(cell);
-        mvadd_wch(r - 1, c - 1, &cc);
-        changed = true;
-      }
+    shown_valid_ = false;  // every cell is sent again
+  }
+  if (!shown_valid_ || Version() != shown_version_) {
+    const auto at = [this](size_t i) -> const Cell& {
+      return At(static_cast<int>(i) / kCols + 1, static_cast<int>(i) % kCols + 1);
+    };
+    if (SendChanged(at, shown_, shown_valid_, kCols, 0)) changed = true;
     shown_valid_ = true;
   }
   shown_version_ = Version();
@@ -468,7 +475,7 @@ void NcursesConsole::Present() {
   }
   // Nothing is sent, not even a cursor move, while nothing changed.
   if (!changed) return;
-  if (cursor >= 0) move(cursor / 100 - 1, cursor % 100 - 1);
+  if (cursor >= 0) MoveCursor(cursor);
   refresh();
 }
 

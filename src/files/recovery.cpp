@@ -23,4 +23,11 @@ std::string RecoverProgram(Station& st) {
   return "the changed program was not saved; it is kept in " + path.string();
 }
 
+std::function<std::string()> RecoveryOnEnding(Station& st, std::string_view program) {
+  return [&st, name = std::string(program)] {
+    const std::string note = RecoverProgram(st);
+    return note.empty() ? note : name + ": " + note;
+  };
+}
+
 }  // namespace tqr

@@ -2,6 +2,7 @@
 // Nothing lost when the station is ended from outside (a hangup, SIGTERM, Ctrl-C): a
 // program changed since it was last loaded or saved is written to RECOVER.TQ7.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,8 @@ bool ProgramChanged(const Station& st);
 // way a save writes (a whole new file or none) and returns a line for the operator
 // naming the file, or saying that it could not be written; "" when nothing changed.
 std::string RecoverProgram(Station& st);
+// What `program` (the program's own name) does as it ends from outside: recovers the
+// program and gives back RecoverProgram's line after the program's name, or "".
+std::function<std::string()> RecoveryOnEnding(Station& st, std::string_view program);
 
 }  // namespace tqr

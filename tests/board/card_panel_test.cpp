@@ -361,5 +361,45 @@ TEST(CardPanelRefresh, SlowMoveIsLookedAtATenthApart) {
   EXPECT_TRUE(panel.Changed());
 }
 
+// Each way the card's state changes while nothing moves is drawn within a tenth: the
+// panel must not take an idle card for unchanged.
+TEST(CardPanelRefresh, EveryChangeOfAnIdleCardIsDrawn) {
+  const struct {
+    const char* what;
+    std::function<void(Card&)> before_draw;
+    std::function<void(Card&)> change;
+  } cases[] = {
+      {"outputs written", nullptr, [](Card& c) { c.sim.Out(0x300 + port::kOutputs, 0x21); }},
+      {"a command taken", nullptr,
+       [](Card& c) {
+         c.Send(1, {'A', 10});
+       }},
+      {"a program byte stored",
+       [](Card& c) {
+         c.Send(2, {'E', 0, 2});
+       },
+       [](Card& c) {
+         c.Send(2, {'A', 10});
+       }},
+      {"an axis taken away", nullptr, [](Card& c) { c.sim.SetFitted(FittedAxes::kA); }},
+      {"an input switched on", nullptr, [](Card& c) { c.sim.SetInput(3, true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Card card;
+    CardPanel panel(card.sim, card.clock);
+    Grid cells(Screen::kRows * kCardPanelWidth);
+    if (c.before_draw) c.before_draw(card);
+    panel.Draw(cells);
+    const CardView drawn = card.sim.View();
+    card.clock.Advance(0.04);  // a program's bytes come within the card's download gap
+    c.change(card);
+    ASSERT_FALSE(card.sim.View() == drawn) << "the case changes nothing";
+    EXPECT_GE(panel.NextRefresh(), 0);
+    card.clock.Advance(kCardPanelRefresh - 0.04);
+    EXPECT_TRUE(panel.Changed());
+  }
+}
+
 }  // namespace
 }  // namespace tqr

@@ -30,7 +30,8 @@ TEST(ShiftFunctionKey, FollowsTheTerminalsNumbering) {
       {21, "\033[25~", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ShiftFunctionKey(c.number, c.kf13), c.key) << c.number << " " << c.kf13.size();
+    EXPECT_EQ(ShiftFunctionKey(c.number, ShiftFunctionOffset(c.kf13)), c.key)
+        << c.number << " " << c.kf13.size();
 }
 
 }  // namespace

@@ -134,13 +134,15 @@ TEST(Terminals, KeypadKeysActAsTheMainKeyboardsKeys) {
 }
 
 // Every application-mode keypad sequence, as terminals send them (the Linux console
-// sends "l" for plus, xterm "k"), typed into an answer.
+// sends "l" for plus, xterm "k"), typed into an answer. VT100's terminfo names keypad
+// keys by their place ("a1" is keypad 1) and as function keys (keypad 4 is "f5").
 TEST(Terminals, EveryKeypadSequenceTypesItsCharacter) {
   struct Case {
     std::string term;
     std::string f2;  // the terminal's F2, typed as is
   };
-  for (const Case& c : {Case{"linux", "\x1b[[B"}, Case{"tmux-256color", "\x1bOQ"}}) {
+  for (const Case& c :
+       {Case{"linux", "\x1b[[B"}, Case{"tmux-256color", "\x1bOQ"}, Case{"vt100", "\x1bOQ"}}) {
     SCOPED_TRACE("TERM=" + c.term);
     StationOn station(c.term);
     const TmuxSession& tmux = station.tmux();
