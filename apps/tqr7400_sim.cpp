@@ -6,7 +6,7 @@
 #include "board/clock.h"
 #include "board/simulated_board.h"
 #include "console/ncurses_console.h"
-#include "files/printer.h"
+#include "files/lp_printer.h"
 #include "files/recovery.h"
 #include "shell/main_loops.h"
 

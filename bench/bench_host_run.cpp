@@ -26,8 +26,8 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "execution/host_run.h"
-#include "files/printer.h"
-#include "shell/station.h"
+#include "station/printer.h"
+#include "station/station.h"
 
 namespace {
 

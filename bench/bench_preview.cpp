@@ -16,8 +16,8 @@
 #include "console/scripted_console.h"
 #include "execution/preview.h"
 #include "execution/preview_screen.h"
-#include "files/printer.h"
-#include "shell/station.h"
+#include "station/printer.h"
+#include "station/station.h"
 
 namespace {
 

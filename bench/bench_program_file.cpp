@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "editor/program_table.h"
 #include "files/program_file_format.h"
 #include "files/program_files.h"
+#include "program/program_table.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "board/port_io.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "files/printer.h"
 #include "shell/main_loops.h"
-#include "shell/station.h"
+#include "station/printer.h"
+#include "station/station.h"
 
 namespace {
 

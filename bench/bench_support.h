@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/port_io.h"
-#include "files/printer.h"
+#include "station/printer.h"
 
 namespace tqr::bench {
 

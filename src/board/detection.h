@@ -1,9 +1,8 @@
 #pragma once
-// Finding the card at start-up, the dialog for another address, and resetting its
-// axes to their defaults.
+// Probing the card for its axes, stopping them, and resetting them to their defaults.
 
+#include "board/port_map.h"
 #include "board/transfer.h"
-#include "shell/station.h"
 
 namespace tqr {
 
@@ -25,12 +24,13 @@ inline constexpr int kTestCountB = 0x2468;
 // 2 both, 99 axis B. An axis whose wait runs out (the driver's bound) or whose answer
 // is wrong counts as absent.
 float DetectBoard(BoardLink& link, float base);
-// Tests BaseAddress, lets the operator type other addresses while nothing answers;
-// returns the detection code. Before a test the axes get the stop writes of a reset,
-// since an axis busy with a move or half-way through a command would not answer.
-float FindBoard(Station& st);
-// Resets the axes that DetectionCode names: 1 axis A, any other code both axes.
-void ResetAxesAtStart(Station& st);
+// Which axes took their stop writes, A and B.
+struct StoppedAxes {
+  bool a = true;
+  bool b = true;
+};
+// Gives the axes in `which` the stop writes of a reset; says which of them took them.
+StoppedAxes StopAxes(BoardLink& link, float base, StoppedAxes which = {});
 
 // Stops one axis ("Q" three times, without the handshake, so that a moving axis or
 // one waiting for operand bytes is reached too), then sends the defaults:
@@ -46,6 +46,11 @@ BoardStatus InitAxis(BoardLink& link, float base, float axis);
 float HexDigitsToAddress(double typed);
 // '0'-'9' give 0-9, 'A'-'F' give 10-15, any other character 0.
 int HexDigitValue(char ch);
+// The lowest port the card may sit at (0 to 0xFF are the PC's own), and the highest
+// that leaves room for its eight ports.
+inline constexpr float kLowestAddress = 0x100;
+inline constexpr float kHighestAddress = 0x10000 - port::kPortCount;
+
 // Whether the card's eight ports can sit at `address`: above the PC's own system
 // ports (0 to 0xFF) and below the end of the port space.
 bool AddressAccepted(float address);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/editing.h"
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {
@@ -207,18 +207,6 @@ void EnterComment(Station& st) {
   }
   DrawMainMenu(c);
   st.CurrentLine += 1;
-}
-
-void ShowKeyMessage(Station& st, std::string_view text) {
-  Console& c = st.console;
-  DrawDialogBox(c);
-  c.Locate(20, 3);
-  c.Print(text);
-  c.EndLine();
-  c.Locate(21, 3);
-  c.Print("PRESS ANY KEY TO CONTINUE");
-  c.EndLine();
-  c.WaitKey();
 }
 
 }  // namespace tqr

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 
@@ -61,8 +61,5 @@ DialogEnd RunEntryDialog(Station& st, const EntryDialog& dialog);
 // Asks for the comment (at most 24 characters) of line CurrentLine, puts the main-mode
 // keys back in place of the dialog box and moves CurrentLine to the next line.
 void EnterComment(Station& st);
-// A fresh dialog box with `text` at row 20 and "PRESS ANY KEY TO CONTINUE" under it;
-// waits for a key and drops it.
-void ShowKeyMessage(Station& st, std::string_view text);
 
 }  // namespace tqr

@@ -5,13 +5,11 @@
 
 #include "console/keys.h"
 #include "editor/dialogs.h"
-#include "editor/list_view.h"
-#include "shell/frame.h"
+#include "station/frame.h"
+#include "station/list_view.h"
 
 namespace tqr {
 namespace {
-
-constexpr int kListRows = 10;
 
 bool LeavesMode(const std::string& key) {
   return key == key::kEscape || key == key::kEnter;
@@ -106,10 +104,6 @@ void DeleteLine(Station& st) {
     table[kMaxProgramLines] = ProgramLine{};
   }
   RedrawScreen(st);
-}
-
-void AdvanceWindowRow(Station& st) {
-  st.WindowRow = std::min(st.WindowRow + 1, static_cast<float>(kListRows));
 }
 
 }  // namespace tqr

@@ -1,7 +1,7 @@
 #pragma once
 // Insert and add modes, deleting the current line.
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 
@@ -11,7 +11,5 @@ Next InsertMode(Station& st);
 Next AddMode(Station& st);
 // Removes the current line (the lines behind move up) and redraws the screen.
 void DeleteLine(Station& st);
-// Raises WindowRow by 1, at most to 10.
-void AdvanceWindowRow(Station& st);
 
 }  // namespace tqr

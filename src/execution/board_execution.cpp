@@ -4,7 +4,7 @@
 
 #include "board/motion.h"
 #include "execution/download.h"
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 

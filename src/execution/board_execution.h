@@ -1,7 +1,7 @@
 #pragma once
 // Starting the downloaded program on the card, and clearing the program table.
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

@@ -5,8 +5,7 @@
 
 #include "board/axis_parameters.h"
 #include "board/motion.h"
-#include "editor/dialogs.h"
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "board/transfer.h"
-#include "editor/program_table.h"
-#include "shell/station.h"
+#include "program/program_table.h"
+#include "station/station.h"
 
 namespace tqr {
 

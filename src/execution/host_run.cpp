@@ -12,10 +12,8 @@
 #include "board/detection.h"
 #include "board/motion.h"
 #include "console/keys.h"
-#include "editor/dialogs.h"
-#include "editor/editing.h"
-#include "editor/list_view.h"
-#include "shell/frame.h"
+#include "station/frame.h"
+#include "station/list_view.h"
 
 namespace tqr {
 namespace {

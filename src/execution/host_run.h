@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/simulated_board.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

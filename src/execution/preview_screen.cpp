@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

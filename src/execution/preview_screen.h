@@ -4,7 +4,7 @@
 
 #include "console/screen.h"
 #include "execution/preview.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

@@ -1,6 +1,6 @@
 #include "files/error_route.h"
 
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 

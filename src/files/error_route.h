@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

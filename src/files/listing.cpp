@@ -1,7 +1,7 @@
 #include "files/listing.h"
 
 #include "files/error_route.h"
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/program_table.h"
+#include "program/program_table.h"
 
 namespace tqr {
 

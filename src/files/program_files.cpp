@@ -14,7 +14,7 @@
 #include "files/error_route.h"
 #include "files/program_file_format.h"
 #include "files/recovery.h"
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

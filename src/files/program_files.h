@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "files/atomic_write.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

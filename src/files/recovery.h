@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

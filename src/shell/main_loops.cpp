@@ -6,7 +6,6 @@
 #include "board/detection.h"
 #include "console/keys.h"
 #include "editor/editing.h"
-#include "editor/list_view.h"
 #include "execution/board_execution.h"
 #include "execution/download.h"
 #include "execution/host_run.h"
@@ -14,7 +13,9 @@
 #include "files/listing.h"
 #include "files/program_files.h"
 #include "files/recovery.h"
-#include "shell/frame.h"
+#include "shell/find_board.h"
+#include "station/frame.h"
+#include "station/list_view.h"
 #include "terminal/terminal.h"
 
 namespace tqr {

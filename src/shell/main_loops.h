@@ -1,7 +1,7 @@
 #pragma once
 // Start-up, the main-mode and option-menu key loops, and quitting.
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

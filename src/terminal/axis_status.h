@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

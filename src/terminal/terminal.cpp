@@ -9,8 +9,8 @@
 #include "board/axis_parameters.h"
 #include "board/motion.h"
 #include "console/keys.h"
-#include "editor/program_table.h"
-#include "shell/frame.h"
+#include "program/program_table.h"
+#include "station/frame.h"
 #include "terminal/axis_status.h"
 
 namespace tqr {

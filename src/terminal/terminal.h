@@ -2,7 +2,7 @@
 // Terminal mode: one key per command sent straight to the enabled axes, beside the
 // axis status box.
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 

@@ -1,8 +1,10 @@
 #pragma once
 // A simulated card on a fake clock, seen through a port trace.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 namespace tqr::testing {
 
 inline constexpr float kBase = 768;
+
+using Lines = std::vector<std::string>;
 
 struct TracedBoard {
   FakeClock clock;
@@ -52,6 +56,32 @@ inline std::vector<std::string> ByteTraces(int axis, const std::vector<uint8_t>&
     lines.insert(lines.end(), one.begin(), one.end());
   }
   return lines;
+}
+
+// The last write to the control port, or "" when none.
+inline std::string LastControlWrite(const Lines& lines) {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->rfind("out 301 ", 0) == 0) return *it;
+  return "";
+}
+
+inline long CountOf(const Lines& lines, const std::string& line) {
+  return std::count(lines.begin(), lines.end(), line);
+}
+
+// What an axis logs from one run of the test.
+inline Lines TestLog(int count) {
+  return {"N " + std::to_string(count), "VN"};
+}
+
+// What an axis logs from a reset: the stop writes, then the defaults.
+inline const Lines kStops = {"Q", "Q", "Q"};
+inline const Lines kDefaults = {"A 10", "D 10", "B 232", "M 255", "F 24", "N 400", "+", "Z"};
+
+inline Lines Join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 }  // namespace tqr::testing

@@ -6,8 +6,8 @@
 
 #include "console/screen.h"
 #include "editor/editing.h"
-#include "editor/program_table.h"
-#include "shell/frame.h"
+#include "program/program_table.h"
+#include "station/frame.h"
 #include "support/test_station.h"
 
 namespace tqr::testing {

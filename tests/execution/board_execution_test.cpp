@@ -10,8 +10,8 @@
 #include "download_station.h"
 #include "editor/editor_support.h"
 #include "execution/download.h"
-#include "shell/frame.h"
 #include "shell/main_loops.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

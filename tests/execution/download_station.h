@@ -10,9 +10,9 @@
 #include "board/simulated_board.h"
 #include "board/tracing_port_io.h"
 #include "editor/editor_support.h"
-#include "editor/program_table.h"
 #include "execution/program_lines.h"
-#include "shell/frame.h"
+#include "program/program_table.h"
+#include "station/frame.h"
 #include "support/test_station.h"
 
 namespace tqr::testing {

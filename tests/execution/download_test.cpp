@@ -13,7 +13,7 @@
 #include "download_station.h"
 #include "editor/editor_support.h"
 #include "execution/board_execution.h"
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

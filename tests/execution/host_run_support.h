@@ -13,9 +13,9 @@
 #include "board/simulated_board.h"
 #include "board/tracing_port_io.h"
 #include "console/scripted_console.h"
-#include "editor/program_table.h"
 #include "execution/program_lines.h"
-#include "shell/station.h"
+#include "program/program_table.h"
+#include "station/station.h"
 #include "support/test_station.h"
 
 namespace tqr::testing {

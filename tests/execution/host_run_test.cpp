@@ -14,8 +14,8 @@
 #include "console/keys.h"
 #include "editor/editor_support.h"
 #include "execution/host_run_support.h"
-#include "shell/frame.h"
 #include "shell/main_loops.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

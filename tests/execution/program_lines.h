@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/program_table.h"
+#include "program/program_table.h"
 
 namespace tqr::testing {
 

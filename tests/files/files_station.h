@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/clock.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/test_station.h"
 
 namespace tqr::testing {

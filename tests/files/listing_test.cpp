@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "files_station.h"
-#include "shell/frame.h"
 #include "shell/main_loops.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

@@ -21,7 +21,7 @@
 #include "files/atomic_write.h"
 #include "files/directory_listing.h"
 #include "files_station.h"
-#include "shell/frame.h"
+#include "station/frame.h"
 
 namespace tqr {
 namespace {

@@ -1,9 +1,9 @@
 // The two key loops: switching, ignored keys and quitting.
 #include <gtest/gtest.h>
 
-#include "editor/list_view.h"
-#include "shell/frame.h"
 #include "shell/main_loops.h"
+#include "station/frame.h"
+#include "station/list_view.h"
 #include "support/test_station.h"
 
 namespace tqr {

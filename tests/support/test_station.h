@@ -16,8 +16,8 @@
 #include "board/simulated_board.h"
 #include "console/cp437.h"
 #include "console/scripted_console.h"
-#include "files/printer.h"
-#include "shell/station.h"
+#include "station/printer.h"
+#include "station/station.h"
 
 namespace tqr::testing {
 

@@ -1,19 +1,13 @@
 #pragma once
-// Where the printed listing goes.
+// The system's print spooler behind the station's printer.
 
 #include <string>
 #include <utility>
 
 #include "board/clock.h"
+#include "station/printer.h"
 
 namespace tqr {
-
-class Printer {
- public:
-  virtual ~Printer() = default;
-  // Prints the whole text; false (with the reason in `error`) when the printer failed.
-  virtual bool Print(const std::string& text, std::string* error) = 0;
-};
 
 // The system's print spooler: runs `lp` (or `program`, looked up on PATH unless it
 // holds a '/') without a shell and writes the text to its input; success is its exit

@@ -1,5 +1,5 @@
 // The program table's two helpers.
-#include "editor/program_table.h"
+#include "program/program_table.h"
 
 #include <gtest/gtest.h>
 

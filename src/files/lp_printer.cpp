@@ -1,4 +1,4 @@
-#include "files/printer.h"
+#include "files/lp_printer.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,5 +1,5 @@
 // The ten-line list and the movements of the current line.
-#include "editor/list_view.h"
+#include "station/list_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real spooler client: judged by its exit status, bounded in time, and printing
 // through a private CUPS scheduler.
-#include "files/printer.h"
+#include "files/lp_printer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

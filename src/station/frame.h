@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
 
@@ -22,6 +22,9 @@ void DrawMainMenu(Screen& screen);
 void DrawOptionMenu(Screen& screen);
 // Empty box at rows 19 to 24; leaves blue on white selected for the prompt that follows.
 void DrawDialogBox(Screen& screen);
+// A fresh dialog box with `text` at row 20 and "PRESS ANY KEY TO CONTINUE" under it;
+// waits for a key and drops it.
+void ShowKeyMessage(Station& st, std::string_view text);
 // The editor's command keys at rows 2 to 23, columns 55 to 79.
 void DrawEditorMenu(Screen& screen);
 // One row of the editor menu at `row`, which then moves down by one.

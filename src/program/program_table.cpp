@@ -1,4 +1,4 @@
-#include "editor/program_table.h"
+#include "program/program_table.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 #include "board/port_io.h"
 #include "board/transfer.h"
 #include "console/console.h"
-#include "editor/program_table.h"
-#include "files/printer.h"
+#include "program/program_table.h"
+#include "station/printer.h"
 
 namespace tqr {
 

@@ -1,8 +1,8 @@
-#include "shell/frame.h"
+#include "station/frame.h"
 
 #include <array>
 
-#include "editor/list_view.h"
+#include "station/list_view.h"
 
 namespace tqr {
 namespace {
@@ -173,6 +173,18 @@ void DrawMenuEntry(Screen& s, char key, std::string_view text) {
   s.Print(text);
   s.Color(kBlack, kWhite);
   s.Print(std::string_view(&glyph::kVertical, 1));
+}
+
+void ShowKeyMessage(Station& st, std::string_view text) {
+  Console& c = st.console;
+  DrawDialogBox(c);
+  c.Locate(20, 3);
+  c.Print(text);
+  c.EndLine();
+  c.Locate(21, 3);
+  c.Print("PRESS ANY KEY TO CONTINUE");
+  c.EndLine();
+  c.WaitKey();
 }
 
 }  // namespace tqr

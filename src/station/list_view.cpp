@@ -1,4 +1,4 @@
-#include "editor/list_view.h"
+#include "station/list_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,6 @@
 
 namespace tqr {
 namespace {
-
-constexpr int kListRows = 10;
 
 // Prints a field at its column, clipped at the end of the screen row: a field read
 // from a file may be far longer than the list has room for.
@@ -149,6 +147,10 @@ void PageDown(Station& st) {
     st.CurrentLine = count == 0 ? 1 : static_cast<float>(count);
   }
   DrawProgramList(st);
+}
+
+void AdvanceWindowRow(Station& st) {
+  st.WindowRow = std::min(st.WindowRow + 1, static_cast<float>(kListRows));
 }
 
 }  // namespace tqr

@@ -3,9 +3,12 @@
 
 #include <string_view>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace tqr {
+
+// Program lines the list shows at once.
+inline constexpr int kListRows = 10;
 
 // The list box at rows 2 to 14, "LINE: " at row 16 and the mode label at row 17.
 void DrawProgramList(Station& st);
@@ -19,5 +22,7 @@ void CursorDown(Station& st);
 void PageUp(Station& st);
 // Ten lines down, at most to the last line (shown in the last list row).
 void PageDown(Station& st);
+// Raises WindowRow by 1, at most to 10.
+void AdvanceWindowRow(Station& st);
 
 }  // namespace tqr

@@ -1,0 +1,97 @@
+#include "shell/find_board.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "board/detection.h"
+
+namespace tqr {
+namespace {
+
+// BaseAddress in upper-case hex digits without leading zeros.
+std::string HexText(float address) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%lX",
+                static_cast<unsigned long>(std::max(0L, std::lround(address))));
+  return text;
+}
+
+// `refusal`, when given, names a refused address in the dialog's empty row.
+void ShowNoCardFound(Station& st, const char* refusal = nullptr) {
+  Screen& s = st.console;
+  s.Color(kWhite, kBlack);
+  s.Cls();
+  s.Locate(5, 1);
+  s.Print("THE SOFTWARE IS NOT DETECTING A TQR7400 SERIES INDEXER");
+  s.EndLine();
+  s.Print("AT ADDRESS ");
+  s.Color(kGreen, kBlack);
+  s.Print("HEX " + HexText(st.BaseAddress));
+  s.EndLine();
+  s.Color(kWhite, kBlack);
+  s.Print("TO CONTINUE WITHOUT A BOARD PRESS THE 0 KEY");
+  s.EndLine();
+  s.Print("IF THERE IS A BOARD INSTALLED AT THE PROPER ADDRESS AND IT IS");
+  s.EndLine();
+  s.Print(" NOT RESPONDING, CONTINUE AND IT WILL BE DETECTED");
+  s.EndLine();
+  s.Color(kBrightWhite, kBlack);
+  if (refusal != nullptr) s.Print(refusal);
+  s.EndLine();
+  s.Print("Please Enter a new HEX Address (0 to CONTINUE):");
+  s.EndLine();
+}
+
+// Why the card cannot sit at `address`, or nothing when it can.
+const char* AddressRefusal(float address) {
+  if (AddressAccepted(address)) return nullptr;
+  if (address < kLowestAddress) return "REFUSED: THE CARD'S ADDRESS MUST BE HEX 100 OR ABOVE";
+  return "REFUSED: NO ROOM FOR THE CARD'S EIGHT PORTS BELOW HEX 10000";
+}
+
+// Shows the dialog and asks until the answer is 0 (go on without a card, given back
+// as 0) or an address the card can sit at. A refused address is named in the
+// dialog's empty row, so the operator knows why the question comes again.
+float AskForAddress(Station& st) {
+  const char* refusal = nullptr;
+  for (;;) {
+    ShowNoCardFound(st, refusal);
+    const double typed = st.console.NumberInput("HEX");
+    if (typed == 0) return 0;
+    const float address = HexDigitsToAddress(typed);
+    refusal = AddressRefusal(address);
+    if (refusal == nullptr) return address;
+  }
+}
+
+}  // namespace
+
+float FindBoard(Station& st) {
+  BoardLink link = st.Board();
+  for (;;) {
+    const StoppedAxes took = StopAxes(link, st.BaseAddress);
+    // An axis that answered has just finished a command: no stop needed before the
+    // second test.
+    if (DetectBoard(link, st.BaseAddress) != kNoAxis) break;
+    const float address = AskForAddress(st);
+    if (address == 0) {
+      // The failed test may have left an axis half-way through a command; one that
+      // took no stop write took none of the test's bytes either.
+      StopAxes(link, st.BaseAddress, took);
+      break;
+    }
+    st.BaseAddress = address;
+    st.console.Color(kWhite, kBlack);
+  }
+  return DetectBoard(link, st.BaseAddress);
+}
+
+void ResetAxesAtStart(Station& st) {
+  BoardLink link = st.Board();
+  InitAxis(link, st.BaseAddress, 1);
+  if (st.DetectionCode != kAxisAOnly) InitAxis(link, st.BaseAddress, 2);
+}
+
+}  // namespace tqr
