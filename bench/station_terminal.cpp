@@ -4,7 +4,8 @@
 // nobody types: wake-ups per second, CPU and bytes written, counted exactly by the
 // kernel (context switches and run time of the process) over the idle seconds. Then
 // the same in 120 columns, where the card's panel shows beside the station, idle and
-// while an axis moves.
+// while an axis moves. In both widths also while the simulated card runs a program of
+// its own (downloaded and started from the option menu) and nobody types.
 //
 //   station_terminal <path to tqr7400-sim> [idle seconds, default 10]
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,8 +33,19 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 // Keys as an xterm-256color terminal sends them.
-const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS", kF6 = "\x1b[17~",
-                  kF10 = "\x1b[21~";
+const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS", kF5 = "\x1b[15~",
+                  kF6 = "\x1b[17~", kF7 = "\x1b[18~", kF10 = "\x1b[21~";
+
+// A program the card runs for as long as it is measured: short moves to and fro, so its
+// processor carries out some forty commands a second.
+const char kCardProgramName[] = "SHUTTLE";
+const char kCardProgram[] =
+    "\"NUM\",\"50\",\"\",\"\",\"\"\r\n\"GO\",\"\",\"\",\"\",\"\"\r\n"
+    "\"DIR-\",\"\",\"\",\"\",\"\"\r\n\"GO\",\"\",\"\",\"\",\"\"\r\n"
+    "\"DIR+\",\"\",\"\",\"\",\"\"\r\n\"GOTO\",\"1\",\"\",\"\",\"\"\r\n";
+// From the main screen: load it, download it to axis A and start it there.
+const std::vector<std::string> kRunOnCard = {
+    kF5, std::string(kCardProgramName) + "\r", kF6, kF5, "a\r", kF7, "a\r"};
 
 // The places where the station waits for the operator: the keys that lead there from
 // the main screen, and a text the screen shows once it is there.
@@ -49,6 +62,7 @@ const Place kPlaces[] = {
     {"question (F2, W)", {kF2, "w"}, "WAIT"},
     {"save name question (F4)", {kF4}, "TO SAVE"},
     {"terminal mode (F6, F1)", {kF6, kF1}, "ENTER COMMAND CHOICE:"},
+    {"card runs a program (F5, F7)", kRunOnCard, "F7-PROG RUN"},
 };
 // Where the card's panel shows beside the station; the last one moves axis A (20000
 // steps, about 20 s at the card's first speeds) and is measured while it moves.
@@ -56,6 +70,7 @@ const Place kPanelPlaces[] = {
     {"main mode", {}, "SIMULATED CARD"},
     {"terminal mode (F6, F1)", {kF6, kF1}, "ENTER COMMAND CHOICE:"},
     {"axis A moving (N 20000, G)", {kF6, kF1, "n", "20000\r", "g"}, "%"},
+    {"card runs a program (F5, F7)", kRunOnCard, "RUNS AT"},
 };
 constexpr unsigned short kPanelColumns = 120;
 
@@ -110,7 +125,8 @@ Usage UsageOf(pid_t pid) {
 // The station started in a fresh pseudo-terminal, and ended with it.
 class Station {
  public:
-  Station(const char* program, unsigned short columns) {
+  // Runs in `directory` when one is given.
+  Station(const char* program, unsigned short columns, const char* directory = nullptr) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = columns;
@@ -119,6 +135,7 @@ class Station {
     if (pid_ == 0) {
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
+      if (directory != nullptr && chdir(directory) != 0) _exit(126);
       execl(program, program, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -212,6 +229,24 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double idle_seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+  const std::string program = std::filesystem::absolute(argv[1]).string();
+  // Every station starts in a directory that holds the card's program.
+  std::string directory =
+      (std::filesystem::temp_directory_path() / "tqr7400-bench-XXXXXX").string();
+  if (mkdtemp(directory.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  std::ofstream(std::filesystem::path(directory) / (std::string(kCardProgramName) + ".TQ7"),
+                std::ios::binary)
+      << kCardProgram;
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } cleanup{directory};
 
   std::printf("idle for %.0f s in each place      wake-ups/s   CPU %% of a core   bytes/s\n",
               idle_seconds);
@@ -219,7 +254,7 @@ int main(int argc, char** argv) {
   std::vector<double> key_to_screen;
   size_t redraw_bytes = 0;
   for (const Place& place : kPlaces) {
-    Station station(argv[1], 80);
+    Station station(program.c_str(), 80, directory.c_str());
     const double shown = StartStation(station);
     if (shown < 0) return 1;
     if (first_screen < 0) first_screen = shown;
@@ -244,12 +279,13 @@ int main(int argc, char** argv) {
   std::printf("with the card's panel, %d columns, %.0f s in each place\n", kPanelColumns,
               panel_seconds);
   for (const Place& place : kPanelPlaces) {
-    Station station(argv[1], kPanelColumns);
+    Station station(program.c_str(), kPanelColumns, directory.c_str());
     if (StartStation(station) < 0) return 1;
     MeasureAt(station, place, panel_seconds);
   }
   std::printf(
-      "goal: idle at most 1%% of a core and 0 bytes/s; moving at most ten refreshes a second\n");
+      "goal: idle at most 1%% of a core and 0 bytes/s; moving, or the card running a program, at "
+      "most ten refreshes a second and at most 1%% of a core\n");
   std::sort(key_to_screen.begin(), key_to_screen.end());
   std::printf("time from start to the first screen: %.3f s (goal: at most 1.5 s)\n", first_screen);
   if (!key_to_screen.empty())

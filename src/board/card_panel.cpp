@@ -22,6 +22,7 @@ constexpr char kLampOff = char(250);  // a small dot
 // Rows of the panel, counted from 1.
 constexpr int kAxisHeaderRow = 2;
 constexpr int kFirstAxisRow = 3;
+constexpr int kFirstProgramRow = 11;  // a line for each axis's program
 constexpr int kOutputsRule = 13;
 constexpr int kOutputsRow = 14;
 constexpr int kInputsRule = 15;
@@ -92,12 +93,29 @@ const AxisRow kAxisRows[] = {
     {"ACCEL", [](const CardAxisView& a) { return std::to_string(a.acceleration); }},
     {"DECEL", [](const CardAxisView& a) { return std::to_string(a.deceleration); }},
     {"TO INDEX", [](const CardAxisView& a) { return std::to_string(a.steps_to_index); }},
-    {"PROGRAM",
-     [](const CardAxisView& a) {
-       return a.program_bytes == 0 ? std::string("NONE") : std::to_string(a.program_bytes) + " B";
-     }},
-    {"STARTED", [](const CardAxisView& a) { return std::string(a.started ? "YES" : "NO"); }},
 };
+
+// The program an axis holds: whether it runs, where, and how it ended.
+std::string ProgramText(const CardAxisView& axis) {
+  if (axis.program_bytes == 0) return "NO PROGRAM";
+  const CardProgramView& program = axis.program;
+  const std::string at = std::to_string(program.offset);
+  switch (program.run) {
+    case ProgramRun::kNotStarted:
+      return std::to_string(axis.program_bytes) + " B HELD, NOT STARTED";
+    case ProgramRun::kRunning:
+      return "RUNS AT " + at + (program.command.empty() ? "" : ": " + program.command);
+    case ProgramRun::kEnded:
+      return "ENDED AFTER ITS LAST BYTE";
+    case ProgramRun::kQuit:
+      return "ENDED BY ITS Q AT " + at;
+    case ProgramRun::kStopped:
+      return "STOPPED BY Q FROM PC AT " + at;
+    case ProgramRun::kHalted:
+      return "HALTED AT " + at + ": " + program.reason;
+  }
+  return "";
+}
 
 // Lamp n lights for bit 6 - n (outputs) or bit n - 1 (inputs).
 bool LampOn(uint8_t bits, int n, bool outputs) {
@@ -148,6 +166,14 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
     }
     ++row;
   }
+  for (int i = 0; i < 2; ++i) {
+    const CardAxisView& axis = view.axes[i];
+    if (!axis.fitted) continue;
+    const bool alert = axis.program_bytes > 0 && (axis.program.run == ProgramRun::kRunning ||
+                                                  axis.program.run == ProgramRun::kHalted);
+    out.Text(kFirstProgramRow + i, label_col, std::string(i == 0 ? "A " : "B ") + ProgramText(axis),
+             alert ? kRed : kBlack);
+  }
 
   out.Rule(kOutputsRule, glyph::kTeeRight, glyph::kTeeLeft, " OUTPUTS ");
   for (int n = 1; n <= 6; ++n) {
@@ -176,6 +202,12 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
   }
 }
 
+bool CardPanel::Busy(const CardView& view) {
+  for (const CardAxisView& axis : view.axes)
+    if (axis.moving || axis.program.run == ProgramRun::kRunning) return true;
+  return false;
+}
+
 bool CardPanel::Changed() {
   const double now = clock_.Now();
   if (TooSoon(now)) return false;
@@ -187,7 +219,7 @@ bool CardPanel::Changed() {
 void CardPanel::Draw(std::span<Cell> cells) {
   shown_ = board_.View();
   drawn_changes_ = board_.Changes();
-  drawn_moving_ = shown_.axes[0].moving || shown_.axes[1].moving;
+  drawn_busy_ = Busy(shown_);
   DrawCardPanel(shown_, cells);
   drawn_ = true;
   drawn_at_ = clock_.Now();
@@ -198,7 +230,7 @@ double CardPanel::NextRefresh() {
   if (Unchanged()) return -1;
   const CardView view = board_.View();
   const bool same = view == shown_;
-  if (same && !view.axes[0].moving && !view.axes[1].moving) return -1;
+  if (same && !Busy(view)) return -1;
   // A slow move may show nothing new for a while: then the next look is a refresh
   // time after the last one, not at once.
   const double due = (same ? std::max(drawn_at_, looked_at_) : drawn_at_) + kCardPanelRefresh;

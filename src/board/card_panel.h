@@ -1,6 +1,7 @@
 #pragma once
-// The simulated card's panel beside the station: the card's axes, its output lamps,
-// its inputs with the keys that switch them, and the latest commands it took.
+// The simulated card's panel beside the station: the card's axes and the program each
+// holds, its output lamps, its inputs with the keys that switch them, and the latest
+// commands it took.
 
 #include <cstdint>
 #include <span>
@@ -35,14 +36,17 @@ class CardPanel final : public SidePanel {
   // The slack keeps rounding of the clock from putting a due draw off.
   bool TooSoon(double now) const { return drawn_ && now - drawn_at_ < kCardPanelRefresh - 1e-6; }
   // The card still shows what was drawn, known without taking a snapshot: nothing
-  // moved then and nothing changed since.
-  bool Unchanged() const { return drawn_ && !drawn_moving_ && board_.Changes() == drawn_changes_; }
+  // moved or ran then and nothing changed since.
+  bool Unchanged() const { return drawn_ && !drawn_busy_ && board_.Changes() == drawn_changes_; }
+  // An axis moves or runs its program: the card goes on changing by itself, and is
+  // only brought up to date when looked at.
+  static bool Busy(const CardView& view);
 
   SimulatedBoard& board_;
   Clock& clock_;
   CardView shown_;  // what the last Draw() showed
   bool drawn_ = false;
-  bool drawn_moving_ = false;   // an axis moved in what was drawn
+  bool drawn_busy_ = false;     // an axis moved or ran its program in what was drawn
   uint64_t drawn_changes_ = 0;  // the card's Changes() when drawn
   double drawn_at_ = 0;
   double looked_at_ = 0;  // when Changed() last found the card as drawn

@@ -10,6 +10,25 @@
 
 namespace tqr {
 
+// How the program an axis holds stands: not started since its download, running, or
+// how it ended.
+enum class ProgramRun {
+  kNotStarted,
+  kRunning,
+  kEnded,    // ran past its last byte
+  kQuit,     // its own "Q"
+  kStopped,  // "Q" from the PC
+  kHalted,   // at a command the card cannot carry out
+};
+
+struct CardProgramView {
+  ProgramRun run = ProgramRun::kNotStarted;
+  int offset = 0;       // running: of the command being carried out; ended: where
+  std::string command;  // running: that command as in the command log ("N 400")
+  std::string reason;   // halted: why ("E UNTL/WAIT")
+  bool operator==(const CardProgramView&) const = default;
+};
+
 struct CardAxisView {
   bool fitted = false;
   long position = 0;  // steps, counting the part of a running move already run
@@ -23,6 +42,7 @@ struct CardAxisView {
   int steps_to_index = 0;
   size_t program_bytes = 0;  // held from the last download
   bool started = false;      // "R" arrived since the last download
+  CardProgramView program;   // what the card's processor does with it
   bool operator==(const CardAxisView&) const = default;
 };
 

@@ -72,6 +72,58 @@ std::string ByteName(uint8_t byte) {
   return name;
 }
 
+// A command as the logs show it: its letter, then each operand byte in decimal; "N"
+// and "P" with their 16-bit value; "V" and its letter as two letters.
+std::string CommandText(uint8_t letter, const uint8_t* operands, int count) {
+  std::string text = ByteName(letter);
+  if (letter == 'V' && count == 1) return text + ByteName(operands[0]);
+  if ((letter == 'N' || letter == 'P') && count == 2)
+    return text + ' ' + std::to_string(operands[0] + operands[1] * 256);
+  for (int i = 0; i < count; ++i) text += ' ' + std::to_string(operands[i]);
+  return text;
+}
+
+// What the processor makes of a letter in program memory: the operand bytes after it,
+// and why it halts there instead of carrying it out.
+struct ProgramCommand {
+  uint8_t letter;
+  int operands;
+  const char* halt = nullptr;
+};
+
+constexpr ProgramCommand kProgramCommands[] = {
+    {'A', 1},
+    {'D', 1},
+    {'B', 1},
+    {'M', 1},
+    {'F', 1},
+    {'H', 1},
+    {'N', 2},
+    {'P', 2},
+    {'G', 0},
+    {'+', 0},
+    {'-', 0},
+    {'Z', 0},
+    {'Q', 0},
+    {'L', 2},  // count, offset
+    // Patterns arrive as the low byte of their number, which does not say the pattern.
+    {'I', 2, "I NO PATTERN"},
+    {'O', 2, "O NO PATTERN"},
+    // Until and wait lines both arrive as "E", with one operand byte or two.
+    {'E', 1, "E UNTL/WAIT"},
+};
+
+const ProgramCommand* FindProgramCommand(uint8_t letter) {
+  for (const ProgramCommand& command : kProgramCommands)
+    if (command.letter == letter) return &command;
+  return nullptr;
+}
+
+// A look catches the processor up by at most this many steps (tens of milliseconds of
+// work); a processor further behind, in a loop that nobody looked at for many minutes,
+// goes on from the time of the look.
+constexpr int kMostStepsPerLook = 1000000;
+
 }  // namespace
 
 bool HasAxis(FittedAxes fitted, int axis) {
@@ -111,12 +163,14 @@ void SimulatedBoard::SetInput(int input, bool on) {
 
 const SimulatedAxis& SimulatedBoard::Axis(int axis) {
   AxisState& a = State(axis);
+  CatchUp(a);
   Settle(a);
   return a.axis;
 }
 
 bool SimulatedBoard::Moving(int axis) {
   AxisState& a = State(axis);
+  CatchUp(a);
   Settle(a);
   return a.moving;
 }
@@ -198,8 +252,12 @@ uint8_t SimulatedBoard::Status() {
       status |= bits[i]->ready | bits[i]->replied;
       continue;
     }
+    CatchUp(a);
     if (a.moving) Settle(a);
-    if (!a.taken && !a.requested && !a.moving) status |= bits[i]->ready;
+    const Processor& p = a.processor;
+    // A running program's own moves leave the axis open to the PC.
+    const bool busy = p.Running() ? (a.moving && !p.program_move) || p.pending : a.moving;
+    if (!a.taken && !a.requested && !busy) status |= bits[i]->ready;
     // The reply flag is clear while reply bytes wait to be read.
     if (!a.requested && a.reply_next >= a.reply.size()) status |= bits[i]->replied;
   }
@@ -207,7 +265,7 @@ uint8_t SimulatedBoard::Status() {
 }
 
 void SimulatedBoard::Settle(AxisState& a) {
-  if (a.moving && clock_.Now() >= a.move_end) {
+  if (a.moving && Time() >= a.move_end) {
     a.axis.position = a.end_position;
     a.moving = false;
   }
@@ -227,6 +285,7 @@ void SimulatedBoard::Request(AxisState& a) {
 }
 
 void SimulatedBoard::Take(AxisState& a, uint8_t byte) {
+  CatchUp(a);
   Append(a.axis.received, byte);
   if (a.storing) {
     const double now = clock_.Now();
@@ -270,11 +329,37 @@ void SimulatedBoard::Store(AxisState& a, uint8_t byte) {
 }
 
 void SimulatedBoard::Execute(AxisState& a) {
+  const uint8_t letter = a.letter;
+  const int count = a.operand_count;
+  std::string entry = CommandText(letter, a.operands, count);
+  Remember(a, entry);
+  Append(a.axis.commands, std::move(entry));
+  a.operands_needed = a.operand_count = 0;
+  ++changes_;
+  Processor& p = a.processor;
+  if (p.Running()) {
+    Settle(a);
+    if (letter == 'Q' || letter == 'E') {
+      StopMove(a);  // the program's move ends with the program
+      EndProgram(a, ProgramRun::kStopped, static_cast<size_t>(p.view.offset));
+    } else if (a.moving && letter != 'R' && letter != 'V') {
+      // Between the program's steps: once its move is over. The ready bit shows it.
+      p.pending = true;
+      p.pending_at = a.move_end;
+      p.pending_letter = letter;
+      std::copy_n(a.operands, 2, p.pending_operands);
+      p.pending_count = count;
+      return;
+    }
+  }
+  Carry(a, letter, a.operands, count);
+}
+
+void SimulatedBoard::Carry(AxisState& a, uint8_t letter, const uint8_t* operands, int count) {
   SimulatedAxis& s = a.axis;
-  const int op = a.operands[0];
-  const int word = a.operands[0] + a.operands[1] * 256;
-  std::string entry = ByteName(a.letter);
-  switch (a.letter) {
+  const int op = count > 0 ? operands[0] : 0;
+  const int word = count > 1 ? operands[0] + operands[1] * 256 : op;
+  switch (letter) {
     case 'A':
       s.acceleration = op;
       break;
@@ -290,18 +375,28 @@ void SimulatedBoard::Execute(AxisState& a) {
     case 'F':
       s.divider = op;
       break;
-    case 'R':
+    case 'R': {
       ++s.program_runs;
       a.started = true;
+      Processor& p = a.processor;
+      p.view = {ProgramRun::kRunning, 0, "", ""};
+      p.next = 0;
+      p.stepped = false;
+      const double now = Time();
+      p.next_at = a.moving ? std::max(now, a.move_end) : now;  // after a move still running
+      p.counters.fill(0);
       break;
+    }
     case 'E':  // program header; the program's bytes follow
       a.started = false;
       a.storing = true;
-      a.last_stored = clock_.Now();
-      a.program_size = size_t{a.operands[1]} + 1;  // the header names the last offset
+      a.last_stored = Time();
+      a.program_size = size_t{operands[1]} + 1;  // the header names the last offset
       a.stored_letter = 0;
       a.stored_operands = 0;
       s.program.clear();
+      a.processor.view = {};
+      a.processor.pending = false;
       break;
     case 'N':
       s.steps_to_index = word;
@@ -330,7 +425,7 @@ void SimulatedBoard::Execute(AxisState& a) {
     case 'Z':
       Settle(a);
       if (a.moving) {  // the move goes on from the new zero
-        const long here = PositionAt(a, clock_.Now());
+        const long here = PositionAt(a, Time());
         a.start_position -= here;
         a.end_position -= here;
       }
@@ -340,7 +435,6 @@ void SimulatedBoard::Execute(AxisState& a) {
       StopMove(a);
       break;
     case 'V':
-      entry += ByteName(static_cast<uint8_t>(op));
       switch (op) {
         case 'N':
           a.reply = {static_cast<uint8_t>(s.steps_to_index & 0xFF),
@@ -363,36 +457,110 @@ void SimulatedBoard::Execute(AxisState& a) {
     default:
       break;  // unknown bytes are only logged
   }
-  if (a.letter == 'N' || a.letter == 'P') {
-    entry += ' ';
-    entry += std::to_string(word);
-  } else if (a.letter != 'V') {
-    for (int i = 0; i < a.operand_count; ++i) {
-      entry += ' ';
-      entry += std::to_string(a.operands[i]);
+}
+
+void SimulatedBoard::CatchUp(AxisState& a) {
+  if (a.processor.Running()) Advance(a, clock_.Now());
+}
+
+void SimulatedBoard::Advance(AxisState& a, double now) {
+  Processor& p = a.processor;
+  for (int steps = 0; p.Running(); ++steps) {
+    if (steps == kMostStepsPerLook) {
+      p.next_at = std::max(p.next_at, now);
+      return;
     }
+    // A command from the PC that waited for the move goes before the program's next.
+    const double at = p.pending ? p.pending_at : p.next_at;
+    if (at > now) return;
+    step_time_ = at;
+    Settle(a);
+    if (p.pending) {
+      p.pending = false;
+      Carry(a, p.pending_letter, p.pending_operands, p.pending_count);
+    } else {
+      Step(a);
+    }
+    step_time_.reset();
   }
-  Remember(a, entry);
-  Append(s.commands, std::move(entry));
-  a.operands_needed = a.operand_count = 0;
+}
+
+// One stored command at the card time step_time_, as from the PC; "L" and the ends of
+// the program are the processor's own.
+void SimulatedBoard::Step(AxisState& a) {
+  Processor& p = a.processor;
+  p.next_at = *step_time_ + kProgramStepTime;
+  const std::vector<uint8_t>& memory = a.axis.program;
+  const size_t at = p.next;
+  if (at >= memory.size()) return EndProgram(a, ProgramRun::kEnded, at);
+  const uint8_t letter = memory[at];
+  const ProgramCommand* command = FindProgramCommand(letter);
+  if (command == nullptr)
+    return EndProgram(a, ProgramRun::kHalted, at, ByteName(letter) + " UNKNOWN");
+  if (command->halt != nullptr) return EndProgram(a, ProgramRun::kHalted, at, command->halt);
+  const size_t operands = static_cast<size_t>(command->operands);
+  if (at + operands >= memory.size()) return EndProgram(a, ProgramRun::kEnded, at);
+  uint8_t bytes[2] = {};
+  std::copy_n(memory.begin() + static_cast<long>(at) + 1, operands, bytes);
+  p.view.offset = static_cast<int>(at);
+  p.stepped = true;
+  p.next = at + 1 + operands;
+  ++changes_;
+  if (letter == 'L') {
+    // As a LOOP line run from the PC: the counter starts at the count, jumps back
+    // until it is down to 1, then lets the program through and is 0 again.
+    const uint8_t count = bytes[0];
+    uint8_t& counter = p.counters[at];
+    if (count != 0 && counter == 1) {
+      counter = 0;
+      return;
+    }
+    if (count != 0) counter = counter == 0 ? count : static_cast<uint8_t>(counter - 1);
+    p.next = bytes[1];
+    return;
+  }
+  Carry(a, letter, bytes, command->operands);
+  if (a.moving) p.program_move = true;
+  if (letter == 'Q') EndProgram(a, ProgramRun::kQuit, at);
+}
+
+std::string SimulatedBoard::ShownCommand(const AxisState& a) {
+  const Processor& p = a.processor;
+  const std::vector<uint8_t>& memory = a.axis.program;
+  const size_t at = static_cast<size_t>(p.view.offset);
+  if (!p.Running() || !p.stepped || at >= memory.size()) return "";
+  const ProgramCommand* command = FindProgramCommand(memory[at]);
+  const int count = command ? command->operands : 0;
+  uint8_t bytes[2] = {};
+  for (int i = 0; i < count && at + 1 + i < memory.size(); ++i) bytes[i] = memory[at + 1 + i];
+  return CommandText(memory[at], bytes, count);
+}
+
+void SimulatedBoard::EndProgram(AxisState& a, ProgramRun how, size_t offset, std::string reason) {
+  Processor& p = a.processor;
+  p.view = {how, static_cast<int>(offset), "", std::move(reason)};
+  p.pending = false;
   ++changes_;
 }
 
 // The move runs at the maximum speed for its whole length; ramps are left out.
 void SimulatedBoard::StartMove(AxisState& a, long delta) {
   if (delta == 0) return;
-  const double now = clock_.Now();
+  const double now = Time();
   a.moving = true;
   a.move_start = now;
   a.move_end = now + std::labs(delta) / Rate(a.axis);
   a.start_position = a.axis.position;
   a.end_position = a.axis.position + delta;
+  // A program goes on once the move is over, whoever started it.
+  a.processor.program_move = false;
+  a.processor.next_at = std::max(a.processor.next_at, a.move_end);
 }
 
 // "Q" ends a move where it has got to.
 void SimulatedBoard::StopMove(AxisState& a) {
   if (!a.moving) return;
-  a.axis.position = PositionAt(a, clock_.Now());
+  a.axis.position = PositionAt(a, Time());
   a.moving = false;
 }
 

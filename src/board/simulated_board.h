@@ -1,9 +1,12 @@
 #pragma once
 // A TQR7400 card in software, behind the same two port operations as the real one.
 // It keeps the handshake, takes every command letter with its operand bytes, keeps
-// each axis's settings, moves on the station's clock and logs what it received.
+// each axis's settings, moves on the station's clock and logs what it received. On
+// "R" each axis's processor runs the program it holds, on the same clock.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@
 namespace tqr {
 
 enum class FittedAxes { kNone, kA, kB, kBoth };
+
+// Seconds the card's processor takes for one stored command of a running program.
+inline constexpr double kProgramStepTime = 0.001;
 
 // Whether axis 1 (A) or 2 (B) is among the fitted axes.
 bool HasAxis(FittedAxes fitted, int axis);
@@ -34,9 +40,10 @@ struct SimulatedAxis {
   int home_type = 0;              // "H"
   int program_runs = 0;           // "R" received
   // The logs below keep their latest 65536 entries at least.
-  // Every command carried out, as text: its letter, then each operand byte in decimal
-  // ("A 10", "E 0 5"); "N" and "P" show their 16-bit value ("N 400"); "VN" and the like
-  // as two letters. A byte that is no command shows as itself ("X"), or as "#200".
+  // Every command taken from the PC, as text: its letter, then each operand byte in
+  // decimal ("A 10", "E 0 5"); "N" and "P" show their 16-bit value ("N 400"); "VN" and
+  // the like as two letters. A byte that is no command shows as itself ("X"), or as
+  // "#200". What a running program carries out is not logged here.
   std::vector<std::string> commands;
   std::vector<uint8_t> received;  // every byte the axis took, in order
   // The program memory the last header "E", 0, last offset filled: the bytes after it,
@@ -48,6 +55,21 @@ struct SimulatedAxis {
 // Status bits: an axis's ready bit is set when it can take a byte or a read request;
 // its reply flag is clear while reply bytes wait to be read; both read set for an axis
 // that is not fitted. A move keeps the ready bit clear for steps / rate seconds.
+//
+// A held program runs from offset 0 on "R": the axis's processor carries out one
+// stored command after another through the same handling a command from the PC gets,
+// each once the axis is ready and at least kProgramStepTime after the one before.
+// "L" count, offset jumps back count times (a counter per loop command, fresh on
+// every "R"; count 0 is a plain jump); "Q" or running past the last byte ends the
+// program; at "I", "O" and "E", whose operands the station sends in a form that does
+// not say what the line meant, and at any byte that is no command, it halts.
+// While a program runs its axis stays open to the PC between the program's steps:
+// the ready bit is the handshake alone, also during the program's moves; a command
+// from the PC is carried out at once, or, while the program's move runs, when that
+// move ends (the ready bit is clear while it waits). "Q" and a new download from the
+// PC stop the program and its move where they have got to; "R" starts it again from
+// offset 0. The processor catches up with the clock whenever the card is looked at
+// (a port access or a snapshot), so it needs no thread and no timer.
 class SimulatedBoard final : public PortIo {
  public:
   explicit SimulatedBoard(Clock& clock,
@@ -84,8 +106,26 @@ class SimulatedBoard final : public PortIo {
   void StickAfterBytes(int bytes, uint8_t status);
 
  private:
+  // The axis's program processor.
+  struct Processor {
+    CardProgramView view;                 // its command is filled in by View()
+    size_t next = 0;                      // offset of the next command
+    bool stepped = false;                 // a command was carried out since "R"
+    double next_at = 0;                   // the card time of its next step at the earliest
+    bool program_move = false;            // the running move is the program's
+    std::array<uint8_t, 256> counters{};  // per loop command, by its offset
+    // A command from the PC that came during the program's move, for its end.
+    bool pending = false;
+    double pending_at = 0;
+    uint8_t pending_letter = 0;
+    uint8_t pending_operands[2] = {};
+    int pending_count = 0;
+    bool Running() const { return view.run == ProgramRun::kRunning; }
+  };
+
   struct AxisState {
     SimulatedAxis axis;
+    Processor processor;
     bool fitted = true;
     bool taken = false;      // a strobed byte holds ready clear until 7
     bool requested = false;  // a read request holds both bits clear until 7
@@ -120,6 +160,18 @@ class SimulatedBoard final : public PortIo {
   void Take(AxisState& a, uint8_t byte);
   void Store(AxisState& a, uint8_t byte);
   void Execute(AxisState& a);
+  // The command handling shared by the PC and the program.
+  void Carry(AxisState& a, uint8_t letter, const uint8_t* operands, int count);
+  // Brings a running program up to the clock.
+  void CatchUp(AxisState& a);
+  // Runs the axis's program up to `now` on the card's own timeline.
+  void Advance(AxisState& a, double now);
+  void Step(AxisState& a);
+  void EndProgram(AxisState& a, ProgramRun how, size_t offset, std::string reason = "");
+  // The command the running program carries out, as text; "" before its first.
+  static std::string ShownCommand(const AxisState& a);
+  // The card's time: the moment of the step being carried out, else the clock.
+  double Time() { return step_time_ ? *step_time_ : clock_.Now(); }
   void StartMove(AxisState& a, long delta);
   void StopMove(AxisState& a);
   static double Rate(const SimulatedAxis& axis);
@@ -129,6 +181,7 @@ class SimulatedBoard final : public PortIo {
   void Remember(const AxisState& a, const std::string& entry);
 
   Clock& clock_;
+  std::optional<double> step_time_;  // set while a program step is carried out
   uint16_t base_;
   AxisState axes_[2];
   uint8_t inputs_on_ = 0;  // bit n - 1 set when input n is on

@@ -24,6 +24,7 @@ CardView SimulatedBoard::View() {
   const double now = clock_.Now();
   for (int i = 0; i < 2; ++i) {
     AxisState& a = axes_[i];
+    if (a.processor.Running()) Advance(a, now);
     Settle(a);
     const SimulatedAxis& s = a.axis;
     CardAxisView& v = view.axes[i];
@@ -43,6 +44,8 @@ CardView SimulatedBoard::View() {
     v.steps_to_index = s.steps_to_index;
     v.program_bytes = s.program.size();
     v.started = a.started;
+    v.program = a.processor.view;
+    v.program.command = ShownCommand(a);
   }
   view.outputs = outputs_;
   view.inputs = inputs_on_;

@@ -80,7 +80,8 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
         {4, " │ STATE         READY     READY │  "},
         {5, " │ DIRECTION         +         + │  "},
         {6, " │ BASE HZ        1358      1358 │  "},
-        {12, " │ STARTED          NO        NO │  "},
+        {11, " │ A NO PROGRAM                  │  "},
+        {12, " │ B NO PROGRAM                  │  "},
         {14, " │ 1·   2·   3·   4·   5·   6·   │  "},
         {16, " │ 1· S-F1   2· S-F2   3· S-F3   │  "},
         {17, " │ 4· S-F4   5· S-F5   6· S-F6   │  "},
@@ -140,17 +141,70 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
         {5, " │ DIRECTION         +           │  "},
         {10, " │ TO INDEX          0           │  "},
         {20, " │                               │  "}}},
-      {"a program held on axis B, started",
+      {"a program held on axis B, not started",
        FittedAxes::kBoth,
        [](Card& c) {
          c.Send(2, {'E', 0, 5, 'A', 10, 'G', 'L', 0, ',', 0});
          c.clock.Advance(0.1);
-         c.Send(2, {'R', 0});
        },
-       {{11, " │ PROGRAM        NONE       6 B │  "},
-        {12, " │ STARTED          NO       YES │  "},
+       {{11, " │ A NO PROGRAM                  │  "},
+        {12, " │ B 6 B HELD, NOT STARTED       │  "},
         {20, " │ B  E 0 5                      │  "},
-        {21, " │ B  R 0                        │  "}}},
+        {21, " │                               │  "}}},
+      {"a program running its move on axis B; the PC's commands alone are listed",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(2, {'E', 0, 6, '-', 'N', 0xE8, 0x03, 'G', 'G'});
+         c.clock.Advance(0.1);
+         c.clock.SetStep(0);
+         c.Send(2, {'R', 0});
+         c.clock.Advance(2 * kProgramStepTime);  // "-" and "N" before "G"
+         c.Run(250);
+       },
+       {{3, " │ POSITION          0      -250 │  "},
+        {4, " │ STATE         READY   RUN 25% │  "},
+        {11, " │ A NO PROGRAM                  │  "},
+        {12, " │ B RUNS AT 4: G                │  "},
+        {20, " │ B  E 0 6                      │  "},
+        {21, " │ B  R 0                        │  "},
+        {22, " │                               │  "}}},
+      {"programs that ran to their end and halted",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(1, {'E', 0, 3, 'N', 5, 0, 'G'});
+         c.Send(2, {'E', 0, 3, '+', 'O', 1, 'G'});
+         c.clock.Advance(0.1);
+         c.Send(1, {'R', 0});
+         c.Send(2, {'R', 0});
+         c.clock.Advance(1);
+       },
+       {{3, " │ POSITION          5         0 │  "},
+        {11, " │ A ENDED AFTER ITS LAST BYTE   │  "},
+        {12, " │ B HALTED AT 1: O NO PATTERN   │  "}}},
+      {"programs ended by their own Q and by the PC's",
+       FittedAxes::kBoth,
+       [](Card& c) {
+         c.Send(1, {'E', 0, 1, '-', 'Q'});
+         c.Send(2, {'E', 0, 3, 'N', 0xE8, 0x03, 'G'});
+         c.clock.Advance(0.1);
+         c.Send(1, {'R', 0});
+         c.Send(2, {'R', 0});
+         c.clock.Advance(0.1);
+         c.Send(2, {'Q'});
+       },
+       {{5, " │ DIRECTION         -         + │  "},
+        {11, " │ A ENDED BY ITS Q AT 1         │  "},
+        {12, " │ B STOPPED BY Q FROM PC AT 3   │  "}}},
+      {"no axis B: no line for its program",
+       FittedAxes::kA,
+       [](Card& c) {
+         c.Send(1, {'E', 0, 0, 'Z'});
+         c.clock.Advance(0.1);
+         c.Send(1, {'R', 0});
+         c.clock.Advance(0.1);
+       },
+       {{11, " │ A ENDED AFTER ITS LAST BYTE   │  "},
+        {12, " │                               │  "}}},
       {"a new download is not started yet",
        FittedAxes::kBoth,
        [](Card& c) {
@@ -161,8 +215,8 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
          c.Send(1, {'E', 0, 1, 'G'});
          c.clock.Advance(0.1);
        },
-       {{11, " │ PROGRAM         1 B      NONE │  "},
-        {12, " │ STARTED          NO        NO │  "}}},
+       {{11, " │ A 1 B HELD, NOT STARTED       │  "},
+        {12, " │ B NO PROGRAM                  │  "}}},
       {"only the latest four commands, of both axes in order",
        FittedAxes::kBoth,
        [](Card& c) {
@@ -183,6 +237,26 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
     const Grid cells = Draw(card.sim.View());
     for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(cells, row), text) << "row " << row;
   }
+}
+
+// A running or halted program's line is red, as a running move's state is.
+TEST(CardPanelText, ProgramLinesOfARunningAndAHaltedProgramAreRed) {
+  Card card;
+  card.Send(1, {'E', 0, 3, 'N', 0xE8, 0x03, 'G'});
+  card.Send(2, {'E', 0, 0, 'E'});
+  card.clock.Advance(0.1);
+  card.Send(1, {'R', 0});
+  card.Send(2, {'R', 0});
+  card.clock.Advance(0.1);
+  Grid cells = Draw(card.sim.View());
+  EXPECT_EQ(RowText(cells, 12), " │ B HALTED AT 0: E UNTL/WAIT    │  ");
+  for (int row : {11, 12}) {
+    for (int col = 4; col <= 14; ++col)
+      EXPECT_EQ(At(cells, row, col).fg, kRed) << row << "," << col;
+  }
+  card.Send(1, {'Q'});
+  cells = Draw(card.sim.View());
+  EXPECT_EQ(At(cells, 11, 4).fg, kBlack);
 }
 
 TEST(CardPanelText, LampsLightRedAndTheBoxSitsOnTheStationsBlue) {
@@ -330,6 +404,32 @@ TEST(CardPanelRefresh, MoveRefreshesAtMostTenTimesASecondAndThenRests) {
   if (panel.Changed()) panel.Draw(cells);  // unless the loop drew the end already
   EXPECT_EQ(RowText(cells, 3), " │ POSITION      12222         0 │  ");
   EXPECT_EQ(RowText(cells, 4), " │ STATE         READY     READY │  ");
+  EXPECT_LT(panel.NextRefresh(), 0);
+  EXPECT_FALSE(panel.Changed());
+}
+
+// A program that runs without moving changes the card by itself, only when looked
+// at: the panel keeps looking while it runs, and rests once it has shown the end.
+TEST(CardPanelRefresh, ARunningProgramIsFollowedUntilItsEnd) {
+  Card card;
+  card.clock.SetStep(0);
+  CardPanel panel(card.sim, card.clock);
+  Grid cells(Screen::kRows * kCardPanelWidth);
+  card.Send(1, {'E', 0, 4, '+', '-', 'L', 80, 0});  // 243 steps of the processor
+  card.clock.Advance(0.1);
+  panel.Draw(cells);
+  card.Send(1, {'R', 0});
+  int draws = 0;
+  for (int tick = 0; tick < 20; ++tick) {
+    card.clock.Advance(0.02);
+    EXPECT_GE(panel.NextRefresh(), 0) << "at " << tick;
+    if (!panel.Changed()) continue;
+    panel.Draw(cells);
+    ++draws;
+    if (RowText(cells, 11) == " │ A ENDED AFTER ITS LAST BYTE   │  ") break;
+  }
+  EXPECT_GE(draws, 3);
+  EXPECT_EQ(RowText(cells, 11), " │ A ENDED AFTER ITS LAST BYTE   │  ");
   EXPECT_LT(panel.NextRefresh(), 0);
   EXPECT_FALSE(panel.Changed());
 }
