@@ -33,5 +33,6 @@ int main() {
   clock.SetSafePoint([&console] { console->EndIfAsked(); });
   console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400"));
   tqr::RunStation(station);
+  console->Finish();
   return 0;
 }

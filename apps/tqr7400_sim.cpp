@@ -32,5 +32,6 @@ int main() {
   });
   console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400-sim"));
   tqr::RunStation(station);
+  console->Finish();
   return 0;
 }
