@@ -144,6 +144,7 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
     const std::string& arg = args[i];
     if (operands_only || arg.empty() || arg[0] != '-' || arg == "-") {
       if (have_operand) return Wrong(line, "one program file at most ('" + arg + "')");
+      if (arg.empty()) return Wrong(line, "an empty program file name");
       line.file = arg;
       have_operand = true;
       continue;

@@ -52,6 +52,7 @@ TEST(ParseCommandLine, ReadsWhatEachProgramTakes) {
       {{"--port-device"}, true, Mode::kWrong, "", dev, "'--port-device' needs a PATH"},
       {{"--check"}, false, Mode::kWrong, "", dev, "'--check' needs a FILE"},
       {{"a", "b"}, false, Mode::kWrong, "", dev, "one program file at most ('b')"},
+      {{""}, false, Mode::kWrong, "", dev, "an empty program file name"},
       {{"--list", "a", "b"}, false, Mode::kWrong, "", dev, "one program file at most"},
       {{"a", "--list", "b"}, false, Mode::kWrong, "", dev, "one program file at most"},
       {{"--list", "a", "--check", "b"}, false, Mode::kWrong, "", dev, "--check, --list"},
