@@ -38,8 +38,9 @@ int Shell(const std::string& command, std::string* out, std::string* err = nullp
 void ExpectRendersWithoutWarnings(const fs::path& page, const std::string& name) {
   std::string text, warnings;
   // Neither hyphenated nor justified, so that the words can be looked for.
-  ASSERT_EQ(Shell("MANWIDTH=80 man --nh --nj --warnings -E UTF-8 -l '" + page.string() + "'", &text,
-                  &warnings),
+  ASSERT_EQ(Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --nh --nj --warnings -E UTF-8 -l '" +
+                      page.string() + "'",
+                  &text, &warnings),
             0)
       << warnings;
   EXPECT_EQ(warnings, "") << "groff warns about " << page;
@@ -81,7 +82,8 @@ TEST(Install, IntoADestdirPutsTheProgramsAndTheManualPageInPlace) {
   // Nothing but these.
   std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(destdir.path()))
-    if (!entry.is_directory()) files.insert(entry.path().lexically_relative(destdir.path()).string());
+    if (!entry.is_directory())
+      files.insert(entry.path().lexically_relative(destdir.path()).string());
   EXPECT_EQ(files, (std::set<std::string>{"usr/bin/tqr7400", "usr/bin/tqr7400-sim",
                                           "usr/share/man/man1/tqr7400.1.gz",
                                           "usr/share/man/man1/tqr7400-sim.1.gz"}));
