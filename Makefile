@@ -3,8 +3,11 @@ GEN := -G Ninja
 RELEASE := build/release
 TEST := build/test
 BENCH := build/bench
+# make install: PREFIX=/usr, DESTDIR=/staging as usual.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps run test bench build format clean
+.PHONY: all deps run test bench build install package format clean
 
 all: build
 
@@ -14,6 +17,13 @@ deps:
 build: deps
 	@cmake -S . -B $(RELEASE) $(GEN) -DCMAKE_BUILD_TYPE=Release -DTQR_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
+
+# A Debian package of the programs and the manual page, in $(RELEASE).
+package: build
+	@cd $(RELEASE) && cpack -G DEB
 
 run: build
 	@$(RELEASE)/tqr7400-sim

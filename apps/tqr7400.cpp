@@ -1,4 +1,5 @@
 // The station on a real card, reached through the port device.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -7,17 +8,18 @@
 #include "console/ncurses_console.h"
 #include "files/lp_printer.h"
 #include "files/recovery.h"
+#include "shell/command_line.h"
 #include "shell/main_loops.h"
 
-int main() {
-  constexpr const char* kPortDevice = "/dev/port";
+int main(int argc, char** argv) {
+  const tqr::CommandLine line = tqr::ParseCommandLine(tqr::kCardStation, {argv + 1, argv + argc});
+  std::unique_ptr<tqr::ProgramTable> program;
+  if (const auto status = tqr::AnswerCommandLine(line, &program)) return *status;
   std::string error;
-  auto ports = tqr::DevPortIo::Open(kPortDevice, &error);
+  int open_error = 0;
+  auto ports = tqr::DevPortIo::Open(line.port_device, &error, &open_error);
   if (!ports) {
-    std::fprintf(stderr,
-                 "tqr7400: cannot open the port device (%s); run as root or with CAP_SYS_RAWIO, "
-                 "or use tqr7400-sim for the simulated card\n",
-                 error.c_str());
+    std::fprintf(stderr, "%s\n", tqr::PortDeviceTrouble(line, open_error).c_str());
     return 1;
   }
   tqr::SteadyClock clock;
@@ -32,6 +34,7 @@ int main() {
   tqr::Station station(*console, clock, *ports, printer, here);
   clock.SetSafePoint([&console] { console->EndIfAsked(); });
   console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400"));
-  tqr::RunStation(station);
+  tqr::RunStation(station, std::move(program));
+  console->Finish();
   return 0;
 }

@@ -8,9 +8,14 @@
 #include "console/ncurses_console.h"
 #include "files/lp_printer.h"
 #include "files/recovery.h"
+#include "shell/command_line.h"
 #include "shell/main_loops.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const tqr::CommandLine line =
+      tqr::ParseCommandLine(tqr::kSimulatedStation, {argv + 1, argv + argc});
+  std::unique_ptr<tqr::ProgramTable> program;
+  if (const auto status = tqr::AnswerCommandLine(line, &program)) return *status;
   tqr::SteadyClock clock;
   tqr::SimulatedBoard board(clock);
   tqr::CardPanel panel(board, clock);  // outlives the console, which shows it to the end
@@ -31,6 +36,7 @@ int main() {
     console->FollowPanel();  // the card moves on while the station waits on it
   });
   console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400-sim"));
-  tqr::RunStation(station);
+  tqr::RunStation(station, std::move(program));
+  console->Finish();
   return 0;
 }

@@ -15,11 +15,6 @@ class NoPrinter final : public Printer {
   bool Print(const std::string&, std::string*) override { return true; }
 };
 
-// Every port reads as a floating bus; writes go nowhere.
-class EmptyBus final : public PortIo {
- public:
-  uint8_t In(uint16_t) override { return 0xFF; }
-  void Out(uint16_t, uint8_t) override {}
-};
+using tqr::EmptyBus;
 
 }  // namespace tqr::bench

@@ -8,9 +8,11 @@
 
 namespace tqr {
 
-std::unique_ptr<DevPortIo> DevPortIo::Open(const std::string& path, std::string* error) {
+std::unique_ptr<DevPortIo> DevPortIo::Open(const std::string& path, std::string* error,
+                                           int* error_number) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
+    if (error_number) *error_number = errno;
     if (error) *error = path + ": " + std::strerror(errno);
     return nullptr;
   }

@@ -11,8 +11,9 @@ namespace tqr {
 class DevPortIo final : public PortIo {
  public:
   // Opens `path` for reading and writing; on failure gives null and sets *error to
-  // "<path>: <reason>".
-  static std::unique_ptr<DevPortIo> Open(const std::string& path, std::string* error);
+  // "<path>: <reason>" and *error_number (when given) to the errno value.
+  static std::unique_ptr<DevPortIo> Open(const std::string& path, std::string* error,
+                                         int* error_number = nullptr);
   ~DevPortIo() override;
   DevPortIo(const DevPortIo&) = delete;
   DevPortIo& operator=(const DevPortIo&) = delete;

@@ -331,6 +331,14 @@ std::string DecodeCharacter(wint_t ch) {
   }
 }
 
+// A line for the operator once the terminal is given back ("" for none).
+void SayOnStandardError(std::string line) {
+  if (line.empty()) return;
+  line += '\n';
+  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+  (void)ignored;
+}
+
 void GiveTerminalBack() {
   ReleaseSignals();
   curs_set(1);
@@ -382,8 +390,34 @@ std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
 }
 
 NcursesConsole::~NcursesConsole() {
+  if (finished_) return;
   Present();  // the last screen (cleared on quitting) reaches terminals without an alternate screen
   GiveTerminalBack();
+}
+
+void NcursesConsole::Finish() {
+  if (finished_) return;
+  Present();  // the last screen (cleared on quitting) reaches terminals without an alternate screen
+  SayOnStandardError(SayLastWordAndLeave());
+}
+
+std::string NcursesConsole::SayLastWordAndLeave() {
+  ending_ = true;
+  std::string line;
+  if (ending_hook_) {
+    alarm(kEndingGraceSeconds);  // a last word that hangs must not keep the station
+    const EndingHook hook = std::move(ending_hook_);
+    ending_hook_ = nullptr;
+    line = hook();
+    alarm(0);
+  }
+  if (TooSmall() || small_note_ || panel_valid_) {
+    erase();
+    refresh();
+  }
+  GiveTerminalBack();
+  finished_ = true;
+  return line;
 }
 
 bool NcursesConsole::TooSmall() const {
@@ -507,6 +541,13 @@ void NcursesConsole::TakeKeys() {
 }
 
 void NcursesConsole::Deliver(std::string key, bool station_reads) {
+  if (TooSmall()) {
+    if (station_reads && (key == key::F(9) || key == key::F(10))) {
+      Finish();
+      std::exit(0);
+    }
+    return;
+  }
   if (key.empty() || (PanelShows() && panel_->TakeKey(key)) || !station_reads) return;
   pending_.push_back(std::move(key));
 }
@@ -534,21 +575,7 @@ void NcursesConsole::EndIfAsked() {
 }
 
 void NcursesConsole::End(int sig) {
-  ending_ = true;
-  alarm(kEndingGraceSeconds);  // a last word that hangs must not keep the station
-  std::string line;
-  if (ending_hook_) {
-    const EndingHook hook = std::move(ending_hook_);
-    ending_hook_ = nullptr;
-    line = hook();
-  }
-  alarm(0);
-  GiveTerminalBack();
-  if (!line.empty()) {
-    line += '\n';
-    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
-  }
+  SayOnStandardError(SayLastWordAndLeave());
   std::raise(sig);  // the signal's own ending, so the shell sees how the station ended
   _exit(128 + sig);
 }

@@ -17,7 +17,7 @@ class NcursesConsole final : public Console {
  public:
   // Takes over the terminal; nullptr (with the reason in `error`) when it cannot.
   static std::unique_ptr<NcursesConsole> Start(std::string* error);
-  ~NcursesConsole() override;  // gives the terminal back
+  ~NcursesConsole() override;  // gives the terminal back (when Finish has not)
 
   std::string ReadKey() override;
   // Sleeps until a key, a signal or a resize arrives.
@@ -27,12 +27,17 @@ class NcursesConsole final : public Console {
   // Sends the cells that changed since the last time, and places the cursor.
   void Present() override;
 
-  // The last word of a station ended from outside (a hangup, SIGTERM, Ctrl-C): called
-  // once, at the next key read or wait, while the terminal is still taken over.
-  // Returns a line for the operator, printed once the terminal is given back ("" for
-  // none). The station then ends by the signal that ended it.
+  // The last word of a station that ends, from outside (a hangup, SIGTERM, Ctrl-C: at
+  // the next key read or wait) or by quitting (Finish): called once, while the terminal
+  // is still taken over. Returns a line for the operator, printed once the terminal is
+  // given back ("" for none). Ended from outside, the station then ends by the signal.
   using EndingHook = std::function<std::string()>;
   void OnEnding(EndingHook hook) { ending_hook_ = std::move(hook); }
+  // Quitting: the last word, the whole terminal given back clean, then the word's line
+  // on standard error. F9 and F10 typed while the terminal is too small for the station
+  // do this themselves and end the program with status 0; every other key typed then
+  // is dropped, so that nothing typed blind acts once the terminal is large enough.
+  void Finish();
   // Ends the station now when a signal (or a vanished terminal) asked for it: key reads
   // and waits do this themselves; long waits that read no keys call it as they nap.
   void EndIfAsked();
@@ -52,6 +57,10 @@ class NcursesConsole final : public Console {
   // Moves the keys the terminal has into the pending keys, without waiting.
   void TakeKeys();
   [[noreturn]] void End(int sig);
+  // The ending hook's line (once), then the terminal given back: cleared first where
+  // it shows more than the station's screen (a side panel, the note of a small
+  // terminal), since a terminal without an alternate screen would keep showing it.
+  std::string SayLastWordAndLeave();
   bool TooSmall() const;
   bool PanelShows() const;
   // Sends the panel's cells that changed, or all of them after a repaint; whether
@@ -62,6 +71,7 @@ class NcursesConsole final : public Console {
 
   std::deque<std::string> pending_;
   bool ending_ = false;                      // the last word is being said
+  bool finished_ = false;                    // the terminal is given back
   std::array<Cell, kRows * kCols> shown_{};  // what the terminal shows
   bool shown_valid_ = false;
   uint64_t shown_version_ = ~uint64_t{0};

@@ -30,10 +30,14 @@ Next TakeErrorRoute(Station& st) {
   return ReportFailure(st);
 }
 
-Next ReportFailure(Station& st) {
+Next ReportFailure(Station& st, const std::string& reason) {
   Console& c = st.console;
   c.Print("ERROR");
   c.EndLine();
+  if (!reason.empty()) {
+    c.Print(reason.substr(0, Screen::kCols));
+    c.EndLine();
+  }
   c.Bell();
   c.WaitKey();
   RedrawScreen(st);

@@ -16,10 +16,11 @@ namespace tqr {
 //               the whole program and lost the work in memory.)
 Next TakeErrorRoute(Station& st);
 
-// A failure that belongs to no file flow (the printer): "ERROR", the bell, a key,
-// the screen redrawn; main mode. The file routes' texts would name the wrong fault,
-// and the main-mode route would leave a cleared screen with the failure unseen.
-Next ReportFailure(Station& st);
+// A failure that belongs to no file flow (the printer): "ERROR", then on the next
+// line `reason` when there is one (the spooler's own complaint), the bell, a key, the
+// screen redrawn; main mode. The file routes' texts would name the wrong fault, and
+// the main-mode route would leave a cleared screen with the failure unseen.
+Next ReportFailure(Station& st, const std::string& reason = "");
 
 // A save that could not write its file: "NOT SAVED: " and the reason in the bottom
 // rows, the bell, "PRESS ANY KEY TO CONTINUE", the key, the screen redrawn; main mode.

@@ -42,7 +42,7 @@ Next PrintListing(Station& st) {
   const std::string text = ListingText(st.ProgramTable);
   st.console.Cls();
   std::string error;
-  if (!st.printer.Print(text, &error)) return ReportFailure(st);
+  if (!st.printer.Print(text, &error)) return ReportFailure(st, error);
   RedrawScreen(st);
   return Next::MainMode;
 }

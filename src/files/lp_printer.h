@@ -2,6 +2,7 @@
 // The system's print spooler behind the station's printer.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "board/clock.h"
@@ -13,6 +14,7 @@ namespace tqr {
 // holds a '/') without a shell and writes the text to its input; success is its exit
 // status 0 with all of the text taken. A spooler that has not finished within the
 // bound (a scheduler that does not answer) is ended and counts as a printer failure.
+// A spooler that fails and says why gives its first line of complaint as the error.
 class LpPrinter final : public Printer {
  public:
   static constexpr double kBoundSeconds = 30;
@@ -31,5 +33,9 @@ class LpPrinter final : public Printer {
   Clock& clock_ = steady_;
   double bound_ = kBoundSeconds;
 };
+
+// The first line of what a spooler said that holds more than blanks, trimmed, in
+// printable ASCII (a character outside it shows as "?"): the complaint the screen shows.
+std::string FirstLineOfComplaint(std::string_view said);
 
 }  // namespace tqr

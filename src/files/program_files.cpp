@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/atomic_write.h"
 #include "files/directory_listing.h"
@@ -30,11 +32,30 @@ void PauseOneSecond(Station& st) {
   while (st.clock.Now() - start < 1.0) st.clock.Nap();
 }
 
-// The file name for a typed name, or nothing when the name would leave the directory.
-bool ProgramFileName(const std::string& name, std::string* file) {
-  if (name.find('/') != std::string::npos) return false;
-  *file = name + std::string(kProgramFileExtension);
-  return true;
+char LowerCase(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerCase(x) == LowerCase(y);
+         });
+}
+
+// A typed name without the ".TQ7" the operator may have typed (in any case): the
+// station appends its own.
+std::string_view WithoutExtension(std::string_view name) {
+  const size_t n = kProgramFileExtension.size();
+  if (name.size() > n && SameIgnoringCase(name.substr(name.size() - n), kProgramFileExtension))
+    name.remove_suffix(n);
+  return name;
+}
+
+// The reason of an errno value as a lower-case clause, in English whatever the locale.
+std::string ErrnoClause(int error) {
+  std::string text = FailureReason(error);
+  std::transform(text.begin(), text.end(), text.begin(), LowerCase);
+  return text;
 }
 
 class Fd {
@@ -51,14 +72,29 @@ class Fd {
   int fd_;
 };
 
-// Reads a whole regular file. The open does not wait: a named pipe would hold it (or
-// the first read) until some writer came, and a device is no program file either.
-bool ReadWholeFile(const fs::path& path, std::string* text) {
+// Reads a whole regular file, or says why not. The open does not wait: a named pipe
+// would hold it (or the first read) until some writer came, and a device is no
+// program file either.
+bool ReadWholeFile(const fs::path& path, std::string* text, std::string* why) {
+  const std::string too_large = "larger than any program file";
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return false;
+  if (fd.get() < 0) {
+    *why = ErrnoClause(errno);
+    return false;
+  }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (static_cast<unsigned long long>(info.st_size) > kMaxProgramFileBytes) return false;
+  if (::fstat(fd.get(), &info) != 0) {
+    *why = ErrnoClause(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *why = S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+    return false;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > kMaxProgramFileBytes) {
+    *why = too_large;
+    return false;
+  }
   text->clear();
   text->reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
@@ -66,11 +102,15 @@ bool ReadWholeFile(const fs::path& path, std::string* text) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
+      *why = ErrnoClause(errno);
       return false;
     }
     if (n == 0) return true;
     text->append(buffer, static_cast<size_t>(n));
-    if (text->size() > kMaxProgramFileBytes) return false;
+    if (text->size() > kMaxProgramFileBytes) {
+      *why = too_large;
+      return false;
+    }
   }
 }
 
@@ -87,9 +127,53 @@ bool ShowListing(Station& st, std::string_view heading) {
 
 }  // namespace
 
-bool ReadProgramFromFile(const fs::path& path, ProgramTable& table) {
+bool ProgramFileName(const std::string& name, std::string* file) {
+  if (name.find('/') != std::string::npos) return false;
+  *file = std::string(WithoutExtension(name)) + std::string(kProgramFileExtension);
+  return true;
+}
+
+fs::path ProgramFileToLoad(const fs::path& directory, const std::string& file, std::string* why) {
+  const fs::path exact = directory / file;
+  std::error_code ec;
+  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
+  std::vector<std::string> matches;
+  fs::directory_iterator it(directory.empty() ? fs::path(".") : directory, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (SameIgnoringCase(name, file)) matches.push_back(name);
+  }
+  if (matches.size() == 1) return directory / matches.front();
+  if (why != nullptr && matches.size() > 1) {
+    std::sort(matches.begin(), matches.end());
+    *why = "no such file, and " + std::to_string(matches.size()) +
+           " files match it without regard to case:";
+    for (const std::string& name : matches) *why += " " + name;
+  }
+  return exact;
+}
+
+bool ReadProgramFromFile(const fs::path& path, ProgramTable& table, std::string* why) {
+  std::string reason;
   std::string text;
-  return ReadWholeFile(path, &text) && ReadProgramFile(text, table) == ProgramFileRead::Complete;
+  int rows = 0;
+  if (ReadWholeFile(path, &text, &reason)) {
+    switch (ReadProgramFile(text, table, &rows)) {
+      case ProgramFileRead::Complete:
+        return true;
+      case ProgramFileRead::Empty:
+        reason = "no program file: it holds no line";
+        break;
+      case ProgramFileRead::RanOut:
+        reason = "no whole program file: line " + std::to_string(rows + 1) + " ends early";
+        break;
+      case ProgramFileRead::TooManyRows:
+        reason = "more than " + std::to_string(kMaxProgramLines) + " lines";
+        break;
+    }
+  }
+  if (why != nullptr) *why = reason;
+  return false;
 }
 
 Next SaveProgram(Station& st) {
@@ -115,7 +199,7 @@ Next SaveProgram(Station& st, FileSystem& files) {
       RedrawScreen(st);
       return Next::Stay;
     }
-    if (name.size() > kMaxSaveNameLength) {
+    if (WithoutExtension(name).size() > kMaxSaveNameLength) {
       c.Cls();
       c.Locate(24, 1);
       c.Print("LIMIT THE NAME TO 8 OR LESS CHARACTERS");
@@ -155,7 +239,8 @@ Next LoadProgram(Station& st) {
   std::string file;
   // Read into a table of its own: the program changes only when the file was whole.
   auto loaded = std::make_unique<ProgramTable>();
-  if (!ProgramFileName(name, &file) || !ReadProgramFromFile(st.WorkingDirectory / file, *loaded))
+  if (!ProgramFileName(name, &file) ||
+      !ReadProgramFromFile(ProgramFileToLoad(st.WorkingDirectory, file), *loaded))
     return TakeErrorRoute(st);
   st.ProgramTable = std::move(*loaded);
   KeepProgram(st);

@@ -9,21 +9,34 @@
 namespace tqr {
 
 // F4 of main mode: lists the program files, asks for a name (8 characters at most,
-// ".TQ7" appended) and writes the program. The old file of that name is replaced
-// only by a completely written new one; a symbolic link of that name keeps pointing
-// at its file, which gets the program. A write that fails says "NOT SAVED" and why,
-// then main mode with the program as it was.
+// ".TQ7" appended unless typed, in any case) and writes the program. The old file of that name is
+// replaced only by a completely written new one; a symbolic link of that name keeps pointing at its
+// file, which gets the program. A write that fails says "NOT SAVED" and why, then main mode with
+// the program as it was.
 Next SaveProgram(Station& st);
 // The same, with the file system calls of the save made through `files`.
 Next SaveProgram(Station& st, FileSystem& files);
-// F5 of main mode: lists the program files, asks for a name (".TQ7" appended) and
-// reads that file. The program becomes exactly the file's rows, and only when the
-// whole file was read; otherwise it stays as it was and the load route is taken.
+// F5 of main mode: lists the program files, asks for a name (".TQ7" appended unless
+// typed, in any case) and reads that file (see ProgramFileToLoad). The program becomes exactly the
+// file's rows, and only when the whole file was read; otherwise it stays as it was and the load
+// route is taken.
 Next LoadProgram(Station& st);
+
+// The file name for a typed program name: the name and ".TQ7", where a ".TQ7" typed
+// in any case is not doubled; false when the name would leave the directory (a '/').
+bool ProgramFileName(const std::string& name, std::string* file);
+// The file that loading `file` (a ProgramFileName) reads in `directory`: that file, or
+// when nothing of that name exists, the one entry whose name matches it without regard
+// to case ("DEMO.TQ7" loads a saved "demo.TQ7"). With none or several, `file` itself,
+// and `why` (when given) says what was found.
+std::filesystem::path ProgramFileToLoad(const std::filesystem::path& directory,
+                                        const std::string& file, std::string* why = nullptr);
 
 // Reads the program file at `path` into `table` (a fresh one): false when it is not a
 // regular file, cannot be read, is too large, or is not whole (see ReadProgramFile;
-// a file without a single row is no program file either).
-bool ReadProgramFromFile(const std::filesystem::path& path, ProgramTable& table);
+// a file without a single row is no program file either), with the reason in `why`
+// (when given) as one lower-case clause: "no such file or directory".
+bool ReadProgramFromFile(const std::filesystem::path& path, ProgramTable& table,
+                         std::string* why = nullptr);
 
 }  // namespace tqr

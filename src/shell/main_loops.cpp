@@ -115,8 +115,13 @@ Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::stri
 
 }  // namespace
 
-void StartUp(Station& st) {
-  st.ProgramTable = tqr::ProgramTable{};
+void StartUp(Station& st, std::unique_ptr<tqr::ProgramTable> program) {
+  if (program) {
+    st.ProgramTable = std::move(*program);
+    st.ErrorRoute = ErrorRoute::General;  // as after a load with F5
+  } else {
+    st.ProgramTable = tqr::ProgramTable{};
+  }
   KeepProgram(st);
   st.console.Cls();
   st.BaseAddress = kDefaultBaseAddress;
@@ -144,8 +149,8 @@ void Quit(Station& st) {
   st.console.Cls();
 }
 
-void RunStation(Station& st) {
-  StartUp(st);
+void RunStation(Station& st, std::unique_ptr<tqr::ProgramTable> program) {
+  StartUp(st, std::move(program));
   Next next = Next::MainMode;
   while (next != Next::Quit) {
     next = next == Next::OptionMenu ? OptionMenuLoop(st) : MainModeLoop(st);

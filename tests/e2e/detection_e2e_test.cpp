@@ -83,8 +83,15 @@ TEST(DetectionInTmux, TheCardStationWithoutThePortDeviceSaysWhyAndEnds) {
     ++lines_said;
   }
   EXPECT_EQ(lines_said, 1) << screen;
-  EXPECT_EQ(said.rfind("tqr7400: cannot open the port device (/dev/port", 0), 0u) << screen;
-  EXPECT_NE(said.find("run as root"), std::string::npos) << screen;
+  // A machine without the device (a container, most virtual machines) is told so;
+  // where it exists, the user lacks the right to it.
+  if (fs::exists("/dev/port")) {
+    EXPECT_EQ(said.rfind("tqr7400: cannot open the port device (/dev/port", 0), 0u) << screen;
+    EXPECT_NE(said.find("run as root"), std::string::npos) << screen;
+  } else {
+    EXPECT_EQ(said.rfind("tqr7400: the port device /dev/port does not exist", 0), 0u) << screen;
+    EXPECT_EQ(said.find("root"), std::string::npos) << screen;
+  }
   EXPECT_NE(said.find("tqr7400-sim"), std::string::npos) << screen;
 }
 

@@ -58,5 +58,31 @@ TEST(FilesInTmux, SaveDeleteALineAndLoadItBack) {
   QuitWithF10(tmux);
 }
 
+// Saved as "demo" and loaded as "DEMO": the one file that matches without regard to
+// case loads.
+TEST(FilesInTmux, SavedInLowerCaseLoadedInUpperCase) {
+  testing::TempDir dir;
+  TmuxSession tmux("files-case", TQR_SIM_BINARY, dir.path());
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(AddAcclLine(tmux, "kept"));
+  tmux.Send("F4");
+  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM TO SAVE?")) << tmux.Screen();
+  tmux.Type("demo");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("│ F1 - INSERT   │ F4 - SAVE     │")) << tmux.Screen();
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "demo.TQ7"));
+
+  tmux.Send("F3");
+  ASSERT_TRUE(tmux.WaitGone("│ 1  ACCL")) << tmux.Screen();
+  tmux.Send("F5");
+  ASSERT_TRUE(tmux.WaitFor("PLEASE ENTER THE NAME OF THE PROGRAM?")) << tmux.Screen();
+  tmux.Type("DEMO");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("│ 1  ACCL 10")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("NO PROGRAM FILES FOUND"), std::string::npos) << tmux.Screen();
+  QuitWithF10(tmux);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "RECOVER.TQ7")) << "loaded, so unchanged";
+}
+
 }  // namespace
 }  // namespace tqr::e2e

@@ -2,6 +2,10 @@
 // plain `lp` to a private CUPS scheduler whose queue writes each job to a file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "station_steps.h"
 #include "support/cups_scheduler.h"
 #include "tmux_session.h"
@@ -80,6 +84,13 @@ TEST_F(PrintInTmux, AFailingSpoolerShowsThePrinterFailureAndKeepsTheProgram) {
     ASSERT_TRUE(failure.make(cups_)) << cups_.Log();
     ASSERT_NO_FATAL_FAILURE(Print());
     ASSERT_TRUE(tmux_->WaitFor("ERROR")) << tmux_->Screen();
+    // Under it, what the spooler said.
+    std::istringstream rows(tmux_->Screen());
+    std::string first, second;
+    std::getline(rows, first);
+    std::getline(rows, second);
+    EXPECT_EQ(first.rfind("ERROR", 0), 0u) << tmux_->Screen();
+    EXPECT_EQ(second.rfind("lp: ", 0), 0u) << tmux_->Screen();
     tmux_->Send("Space");
     ASSERT_TRUE(tmux_->WaitFor("MAIN MODE")) << tmux_->Screen();
     ASSERT_TRUE(tmux_->WaitGone("ERROR")) << tmux_->Screen();
@@ -90,6 +101,32 @@ TEST_F(PrintInTmux, AFailingSpoolerShowsThePrinterFailureAndKeepsTheProgram) {
     ASSERT_TRUE(cups_.Start(&why)) << why;
   }
   QuitWithF10(*tmux_);
+}
+
+// A spooler that refuses the listing and says why: "ERROR" with its first line of
+// complaint, then main mode once a key is pressed.
+TEST(PrintWithAStandInSpooler, AFailureShowsTheSpoolersComplaint) {
+  testing::TempDir dir;
+  testing::TempDir bin;
+  {
+    std::ofstream lp(bin.path() / "lp");
+    lp << "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - no default destination available.' >&2\n"
+          "echo 'second line' >&2\nexit 1\n";
+  }
+  std::filesystem::permissions(bin.path() / "lp", std::filesystem::perms::owner_all);
+  TmuxSession tmux("print-complaint",
+                   "env PATH=" + bin.path().string() + ":/usr/bin:/bin " + TQR_SIM_BINARY,
+                   dir.path());
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F4");
+  ASSERT_TRUE(tmux.WaitFor("ERROR\nlp: Error - no default destination available."))
+      << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("second line"), std::string::npos) << tmux.Screen();
+  tmux.Send("Space");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  QuitWithF10(tmux);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A station ended from outside (its terminal gone, SIGTERM, Ctrl-C) keeps a changed
-// program in RECOVER.TQ7; F10 and an unchanged program leave no such file.
+// A station that ends (its terminal gone, SIGTERM, Ctrl-C, or quitting with F9 or F10)
+// keeps a changed program in RECOVER.TQ7; an unchanged program leaves no such file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,7 +103,9 @@ TEST_F(EndedFromOutside, KeepsAChangedProgramAndNamesTheFile) {
       {"SIGTERM", true, true},
       {"Ctrl-C", true, true},
       {"SIGTERM", false, false},  // nothing changed since start-up
-      {"F10", true, false},       // quitting stays as it is
+      {"F10", true, true},
+      {"F9", true, true},
+      {"F10", false, false},
   };
   StartStation();
   for (const Case& c : kCases) {
@@ -118,7 +120,7 @@ TEST_F(EndedFromOutside, KeepsAChangedProgramAndNamesTheFile) {
     else if (std::string(c.how) == "Ctrl-C")
       tmux_.Send("C-c");
     else
-      tmux_.Send("F10");
+      tmux_.Send(c.how);  // F9 or F10: the station quits at once
     ASSERT_TRUE(tmux_.WaitGone("BRENTLOWE")) << tmux_.Screen();
     EXPECT_TRUE(WaitUntil([&] { return Ended(station); }));
     const std::string note =

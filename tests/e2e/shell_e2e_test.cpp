@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
+#include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
 
@@ -65,14 +67,68 @@ TEST_F(StationInTmux, TerminalIsGivenBackOnSigterm) {
   ExpectShellUsable();
 }
 
-TEST_F(StationInTmux, ASmallTerminalShowsANoteAndKeepsTheKeysForLater) {
+// Keys typed blind at the note (the usual 80 x 24 of a new window) do nothing once
+// the terminal is large enough: main mode is as it was, and takes keys again.
+TEST_F(StationInTmux, ASmallTerminalShowsANoteAndDropsTheKeysTypedAtIt) {
   StartStation();
-  tmux_.Tmux({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
-  EXPECT_TRUE(tmux_.WaitFor("this one is 60 x 20.")) << tmux_.Screen();
-  tmux_.Send("F6");
+  tmux_.Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "24"});
+  EXPECT_TRUE(tmux_.WaitFor("this one is 80 x 24.")) << tmux_.Screen();
+  tmux_.Send("F2");
+  tmux_.Type("G");
+  tmux_.Send("Enter");
   tmux_.Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
-  EXPECT_TRUE(tmux_.WaitFor("│ F1-TERMINAL   │")) << tmux_.Screen();
   EXPECT_TRUE(tmux_.WaitFor("BRENTLOWE MACHINES")) << "the whole screen is shown again";
+  EXPECT_TRUE(tmux_.WaitFor("MAIN MODE")) << tmux_.Screen();
+  // In add mode F6 would do nothing; in main mode it opens the option menu.
+  tmux_.Send("F6");
+  EXPECT_TRUE(tmux_.WaitFor("│ F1-TERMINAL   │")) << tmux_.Screen();
+  const std::string screen = tmux_.Screen();
+  EXPECT_EQ(screen.find("ADD MODE"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("│ 1  GO"), std::string::npos) << screen;
+}
+
+// F10 at the note quits at once, as it does in main mode: a changed program is kept
+// and named, the status is 0 and the shell has its terminal back.
+TEST_F(StationInTmux, F10AtTheSmallTerminalNoteQuitsKeepingAChangedProgram) {
+  StartStation();
+  ASSERT_NO_FATAL_FAILURE(AddAcclLine(tmux_));
+  tmux_.Tmux({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
+  ASSERT_TRUE(tmux_.WaitFor("this one is 60 x 20.")) << tmux_.Screen();
+  tmux_.Send("F10");
+  ASSERT_TRUE(tmux_.WaitGone("Please enlarge it.")) << tmux_.Screen();
+  EXPECT_TRUE(WaitUntil([&] { return tmux_.PidOf("tqr7400-sim").empty(); }));
+  EXPECT_EQ(testing::FileText(dir_.path() / "RECOVER.TQ7"), "\"ACCL\",\"10\",\"\",\"\",\"\"\r\n");
+  tmux_.Type("echo status-$?");
+  tmux_.Send("Enter");
+  EXPECT_TRUE(tmux_.WaitFor("status-0")) << tmux_.Screen();
+  const std::string joined = tmux_.Tmux({"capture-pane", "-p", "-J", "-t", "0"});
+  EXPECT_NE(joined.find("tqr7400-sim: the changed program was not saved; it is kept in " +
+                        (dir_.path() / "RECOVER.TQ7").string()),
+            std::string::npos)
+      << joined;
+}
+
+// The Linux console has no alternate screen: what the station showed stays unless it
+// is cleared. After F10 (the console's own sequence) nothing of the card panel beside
+// the station may remain.
+TEST(StationOnTheLinuxConsole, F10LeavesNothingOfTheCardPanel) {
+  testing::TempDir dir;
+  TmuxSession tmux("linux-quit", "env PS1='$ ' bash --norc --noprofile", dir.path(),
+                   PaneOptions{.width = 120, .height = 25, .term = "linux", .env = {}});
+  ASSERT_TRUE(tmux.WaitFor("$"));
+  tmux.Type(TQR_SIM_BINARY);
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("S-F1")) << "the panel shows: " << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Type("\x1b[21~");
+  ASSERT_TRUE(tmux.WaitGone("MAIN MODE")) << tmux.Screen();
+  ASSERT_TRUE(WaitUntil([&] { return tmux.PidOf("tqr7400-sim").empty(); }));
+  std::istringstream rows(tmux.Screen());
+  int row = 0;
+  for (std::string line; std::getline(rows, line); ++row) {
+    if (line.rfind("$", 0) == 0) continue;  // the shell's prompt
+    EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << "row " << row + 1 << ": " << line;
+  }
 }
 
 // A terminal that disappears without a hangup signal (it was never the station's

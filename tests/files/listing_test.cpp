@@ -134,6 +134,7 @@ TEST(PrintListing, APrinterFailureIsReportedWhateverRouteIsInForce) {
       if (!acknowledge) {
         EXPECT_TRUE(stopped) << "it waits for a key before it goes on";
         EXPECT_EQ(t.Row(1), Padded("ERROR"));
+        EXPECT_EQ(t.Row(2), Padded("printer not ready")) << "the printer's own reason";
         EXPECT_EQ(t.Row(20), Padded(""));
       } else {
         EXPECT_FALSE(stopped);

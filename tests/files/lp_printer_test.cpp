@@ -68,6 +68,47 @@ TEST(LpPrinter, JudgesTheSpoolerByItsExitStatus) {
   EXPECT_NE(error.find("cannot start"), std::string::npos) << error;
 }
 
+// A spooler that fails says why on its error output: the first line that says
+// anything is the error, as the screen can show it.
+TEST(LpPrinter, AFailureGivesTheSpoolersFirstLineOfComplaint) {
+  const std::string listing = " 1    GO                                  \r\n\f\r\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string error;  // "": the station's own words
+  };
+  const Case cases[] = {
+      {"one line", "cat >/dev/null; echo 'lp: Error - No default destination.' >&2; exit 1",
+       "lp: Error - No default destination."},
+      {"the first of several, blank lines and blanks skipped",
+       "cat >/dev/null; printf '\\n  \\t\\n  lp: first\\t word  \\nlp: second\\n' >&2; exit 1",
+       "lp: first  word"},
+      {"letters outside ASCII",
+       "cat >/dev/null; printf 'lp: Drucker f\\303\\274r A\\n' >&2; exit 2", "lp: Drucker f?r A"},
+      {"a line without its end", "cat >/dev/null; printf 'no end' >&2; exit 1", "no end"},
+      {"silence", "cat >/dev/null; exit 1", ""},
+      {"what it says on its output is not a complaint", "cat >/dev/null; echo 'request id'; exit 1",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSpooler spooler(c.script);
+    LpPrinter printer(spooler.Program());
+    std::string error;
+    EXPECT_FALSE(printer.Print(listing, &error));
+    if (c.error.empty())
+      EXPECT_EQ(error, "the printer is not ready (" + spooler.Program() + " failed)");
+    else
+      EXPECT_EQ(error, c.error);
+  }
+  // A spooler that complains but takes the job has printed it.
+  FakeSpooler chatty("cat > '{out}'; echo 'lp: warning' >&2; exit 0");
+  LpPrinter printer(chatty.Program());
+  std::string error;
+  EXPECT_TRUE(printer.Print(listing, &error)) << error;
+  EXPECT_EQ(chatty.Output(), listing);
+}
+
 // Whether a process has ended (gone, or a zombie waiting for its parent).
 bool Ended(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

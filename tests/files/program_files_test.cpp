@@ -201,7 +201,10 @@ TEST(SaveProgram, NameRules) {
        {"ABCDEFGH.TQ7"},
        1},
       {"case is kept, the extension is upper case", {"Mixed"}, {"Mixed.TQ7"}, 0},
-      {"a typed extension becomes part of the name", {"P.TQ7"}, {"P.TQ7.TQ7"}, 0},
+      {"a typed extension is not doubled", {"P.TQ7"}, {"P.TQ7"}, 0},
+      {"nor in another case, and the extension stays upper case", {"p.tq7"}, {"p.TQ7"}, 0},
+      {"the limit is on the name without the extension", {"ABCDEFGH.Tq7"}, {"ABCDEFGH.TQ7"}, 0},
+      {"the extension alone is a name", {".TQ7"}, {".TQ7.TQ7"}, 0},
       {"blanks are part of the name", {" A B"}, {" A B.TQ7"}, 0},
   };
   for (const Case& c : cases) {
@@ -538,6 +541,43 @@ TEST(LoadProgram, TakesANameOfAnyLength) {
   t.console.Line("LONGERNAME");
   EXPECT_FALSE(t.RunUntilIdle([&] { LoadProgram(t.st); }));
   EXPECT_EQ(t.st.ProgramTable[1], (ProgramLine{"ACCL", "10", "", "", " 0"}));
+}
+
+// Each file holds one GO line with the file's name as its comment.
+TEST(LoadProgram, ATypedNameFindsItsFileWithoutRegardToCase) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::string typed;
+    std::string loaded;  // "" when the load route is taken
+  };
+  const Case cases[] = {
+      {"saved as demo, loaded as DEMO", {"demo.TQ7"}, "DEMO", "demo.TQ7"},
+      {"a typed extension is not doubled", {"demo.TQ7"}, "demo.TQ7", "demo.TQ7"},
+      {"nor in lower case", {"demo.TQ7"}, "demo.tq7", "demo.TQ7"},
+      {"a file with its extension in lower case", {"OLD.tq7", "X.TQ7"}, "OLD", "OLD.tq7"},
+      {"the exact name before another case", {"DEMO.TQ7", "demo.TQ7"}, "demo", "demo.TQ7"},
+      {"two that match: neither", {"Demo.TQ7", "demo.TQ7"}, "DEMO", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesStation t;
+    t.Program(2);
+    const ProgramTable before = t.st.ProgramTable;
+    for (const std::string& file : c.files)
+      t.Write(file, "\"GO\",\"\",\"\",\"" + file + "\",\"\"\r\n");
+    t.console.Line(c.typed);
+    const bool waits = t.RunUntilIdle([&] { LoadProgram(t.st); });
+    if (c.loaded.empty()) {
+      EXPECT_TRUE(waits) << "the load route waits for a key";
+      EXPECT_EQ(t.Row(20), Padded(std::string(19, ' ') + "NO PROGRAM FILES FOUND"));
+      EXPECT_TRUE(t.st.ProgramTable.rows == before.rows);
+      continue;
+    }
+    EXPECT_FALSE(waits);
+    EXPECT_EQ(t.st.ProgramTable[1], (ProgramLine{"GO", "", "", c.loaded, ""}));
+    EXPECT_EQ(LineCount(t.st.ProgramTable), 1);
+  }
 }
 
 TEST(LoadProgram, AnEmptyAnswerRedrawsAndKeepsTheProgram) {

@@ -14,7 +14,7 @@
 #include "board/clock.h"
 #include "board/port_io.h"
 #include "board/simulated_board.h"
-#include "console/cp437.h"
+#include "console/screen_text.h"
 #include "console/scripted_console.h"
 #include "station/printer.h"
 #include "station/station.h"
@@ -22,11 +22,7 @@
 namespace tqr::testing {
 
 // An empty slot: every port reads as a floating bus.
-class EmptySlot final : public PortIo {
- public:
-  uint8_t In(uint16_t) override { return 0xFF; }
-  void Out(uint16_t, uint8_t) override {}
-};
+using EmptySlot = EmptyBus;
 
 class RecordingPrinter final : public Printer {
  public:
@@ -68,20 +64,7 @@ inline std::string FileText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One code page 437 character as UTF-8, the way a terminal shows it.
-inline void AppendUtf8(std::string& out, uint8_t ch) {
-  const char32_t cp = Cp437ToUnicode(ch);
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using tqr::AppendUtf8;
 
 // A screen row as UTF-8.
 inline std::string Utf8Row(const Screen& screen, int row) {
@@ -92,9 +75,7 @@ inline std::string Utf8Row(const Screen& screen, int row) {
 
 // The whole screen as 25 UTF-8 rows with line ends, as stored in golden files.
 inline std::string Utf8Screen(const Screen& screen) {
-  std::string out;
-  for (int row = 1; row <= Screen::kRows; ++row) out += Utf8Row(screen, row) + "\n";
-  return out;
+  return ScreenText(screen);
 }
 
 // Runs `body` until it returns or the script of keys runs out; true when it ran out.
