@@ -338,6 +338,7 @@ void SimulatedBoard::Execute(AxisState& a) {
       break;
     case 'Q':
       StopMove(a);
+      a.started = false;
       break;
     case 'V':
       entry += ByteName(static_cast<uint8_t>(op));

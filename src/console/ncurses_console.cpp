@@ -507,7 +507,8 @@ void NcursesConsole::TakeKeys() {
 }
 
 void NcursesConsole::Deliver(std::string key, bool station_reads) {
-  if (key.empty() || (PanelShows() && panel_->TakeKey(key)) || !station_reads) return;
+  if (key.empty() || TakenByHook(key) || (PanelShows() && panel_->TakeKey(key)) || !station_reads)
+    return;
   pending_.push_back(std::move(key));
 }
 

@@ -57,7 +57,8 @@ class NcursesConsole final : public Console {
   // Sends the panel's cells that changed, or all of them after a repaint; whether
   // anything was sent.
   bool PresentPanel();
-  // Offers a key to the panel that shows; one it leaves is queued if the station reads it.
+  // Offers a key to the key hook, then to the panel that shows; one they leave is queued
+  // if the station reads it.
   void Deliver(std::string key, bool station_reads);
 
   std::deque<std::string> pending_;
