@@ -8,6 +8,7 @@
 #include "files/lp_printer.h"
 #include "files/recovery.h"
 #include "shell/main_loops.h"
+#include "shell/station_panels.h"
 
 int main() {
   constexpr const char* kPortDevice = "/dev/port";
@@ -30,7 +31,11 @@ int main() {
     return 1;
   }
   tqr::Station station(*console, clock, *ports, printer, here);
-  clock.SetSafePoint([&console] { console->EndIfAsked(); });
+  tqr::StationPanels panels(*console, station, nullptr);
+  clock.SetSafePoint([&console] {
+    console->EndIfAsked();
+    console->FollowPanel();  // a run goes on while the station waits on the card
+  });
   console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400"));
   tqr::RunStation(station);
   return 0;

@@ -9,11 +9,12 @@
 #include "files/lp_printer.h"
 #include "files/recovery.h"
 #include "shell/main_loops.h"
+#include "shell/station_panels.h"
 
 int main() {
   tqr::SteadyClock clock;
   tqr::SimulatedBoard board(clock);
-  tqr::CardPanel panel(board, clock);  // outlives the console, which shows it to the end
+  tqr::CardPanel panel(board, clock);
   tqr::LpPrinter printer("lp", clock);
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
@@ -23,9 +24,9 @@ int main() {
     std::fprintf(stderr, "tqr7400-sim: %s\n", error.c_str());
     return 1;
   }
-  console->SetSidePanel(&panel);
   tqr::Station station(*console, clock, board, printer, here);
   station.SimulatedCard = &board;
+  tqr::StationPanels panels(*console, station, &panel);
   clock.SetSafePoint([&console] {
     console->EndIfAsked();
     console->FollowPanel();  // the card moves on while the station waits on it

@@ -397,8 +397,12 @@ void NcursesConsole::SetSidePanel(SidePanel* panel) {
   panel_valid_ = false;
 }
 
-bool NcursesConsole::PanelShows() const {
-  return panel_ != nullptr && LINES >= kRows && COLS >= kCols + panel_->Width();
+int NcursesConsole::PanelWidth() {
+  return panel_ == nullptr ? 0 : panel_->WidthIn(COLS - kCols);
+}
+
+bool NcursesConsole::PanelShows() {
+  return panel_ != nullptr && LINES >= kRows && COLS >= kCols + PanelWidth();
 }
 
 bool NcursesConsole::PresentPanel() {
@@ -406,7 +410,7 @@ bool NcursesConsole::PresentPanel() {
     panel_valid_ = false;
     return false;
   }
-  const int width = panel_->Width();
+  const int width = PanelWidth();
   const size_t size = static_cast<size_t>(kRows) * static_cast<size_t>(width);
   if (panel_shown_.size() != size) panel_valid_ = false;
   // After a repaint the panel is drawn at once, however recently it was drawn.

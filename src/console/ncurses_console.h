@@ -53,7 +53,9 @@ class NcursesConsole final : public Console {
   void TakeKeys();
   [[noreturn]] void End(int sig);
   bool TooSmall() const;
-  bool PanelShows() const;
+  // The columns the panel takes beside the screen, and whether it shows there.
+  int PanelWidth();
+  bool PanelShows();
   // Sends the panel's cells that changed, or all of them after a repaint; whether
   // anything was sent.
   bool PresentPanel();

@@ -272,9 +272,14 @@ void ShowAxisMissing(Station& st, int axis) {
 
 // What the run panel follows of a line about to be carried out.
 void NoteLine(Station& st, const Entry& entry) {
-  ++st.Run.Lines;
-  st.Run.FinishAxis = 0;
-  if (entry.mnemonic == "WAIT") st.Run.WaitSince = st.clock.Now();
+  RunRecord& run = st.Run;
+  ++run.Lines;
+  run.FinishAxis = 0;
+  run.WaitLine = 0;
+  if (entry.mnemonic == "WAIT") {
+    run.WaitLine = TableRow(st.CurrentLine);
+    run.WaitSince = st.clock.Now();
+  }
 }
 
 // A run begins: afresh, or going on with the one a breakpoint stopped.

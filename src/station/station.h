@@ -52,7 +52,8 @@ struct RunRecord {
   double Since = 0;      // clock seconds when the run last began running
   double Seconds = 0;    // run time before Since (before a breakpoint stopped it)
   long Lines = 0;        // lines carried out since F7
-  double WaitSince = 0;  // clock seconds when the latest WAIT line began
+  int WaitLine = 0;      // the WAIT line being carried out, 0 for none
+  double WaitSince = 0;  // clock seconds when it began
   int FinishAxis = 0;    // the axis an FNSH line waits for (1 A, 2 B), 0 for none
   // Inputs 1 to 6 as last read by the run: -1 not read yet, 0 off, 1 on.
   std::array<int8_t, 6> InputsRead{-1, -1, -1, -1, -1, -1};
