@@ -404,6 +404,9 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
       carried_out = true;
       worked = worked || entry.works;
       if (result.end != LineEnd::kDone) return {ToRunEnd(result.end), result.missing_axis};
+      // The card was stopped while the line waited: an FNSH ends with the stopped move,
+      // a WAIT may end with the sleep that took the key.
+      if (st.CardStopped) return {RunEnd::kStopped};
       if (entry.run == GoTo) {
         jumped = true;  // straight to the next pass
         break;

@@ -29,15 +29,21 @@ struct StopStation : HostStation {
     TakeCardStopKey(st);
   }
   // The stop key is typed `after` seconds from now, while the station sleeps on the
-  // keyboard; a sleep moves the clock on as a real one would, and ends at the key.
-  void StopCardWhileAsleep(double after) {
+  // keyboard; a sleep moves the clock on as a real one would, and ends at the key. The
+  // key waits for the next key read, or, as the terminal front end does it, the sleep
+  // takes it at once (`in_sleep`).
+  void StopCardWhileAsleep(double after, bool in_sleep) {
     const double at = clock.Peek() + after;
-    console.on_idle_for = [this, at](double seconds) {
+    console.on_idle_for = [this, at, in_sleep](double seconds) {
       const double until_key = at - clock.Peek();
       if (typed || seconds < until_key) return clock.Advance(seconds);
       clock.Advance(std::max(until_key, 0.0));
       typed = true;
-      console.Key(kStopCard);
+      if (in_sleep) {
+        StopCard(st);
+      } else {
+        console.Key(kStopCard);
+      }
     };
   }
   std::string Label() const { return console.RowText(17).substr(0, 19); }
@@ -82,7 +88,7 @@ TEST(CardStop, EndsAHostRunInAWaitAsAStopKeyDoes) {
   h.Program({{"OUT", "111111"}, {"WAIT", "30"}, {"GOTO", "1"}});
   h.st.CurrentLine = 2;
   h.SleepOnTheClock();
-  h.StopCardWhileAsleep(2.0);
+  h.StopCardWhileAsleep(2.0, false);
   h.console.Key(key::F(7));
   EXPECT_TRUE(testing::RunUntilIdle([&] { MainModeLoop(h.st); }));
   EXPECT_EQ(h.Traffic(), "out:3f A:Q B:Q");
@@ -93,24 +99,30 @@ TEST(CardStop, EndsAHostRunInAWaitAsAStopKeyDoes) {
   EXPECT_EQ(h.console.RowText(20).substr(1, 15), " F1 - INSERT   ") << "redrawn";
 }
 
+// The key may reach the station while it polls the card (a key read) or while it
+// sleeps between polls; either way the moves end where they got to and so does the run.
 TEST(CardStop, EndsAHostRunInTheFinishOfALongMoveWhereTheMoveGotTo) {
-  StopStation h;
-  h.Enable(true, true);
-  h.Program({{"NUM", "60000"}, {"GO"}, {"FNSH"}, {"OUT", "111111"}});
-  h.StopCardWhileAsleep(1.0);
-  h.console.Key(key::F(7));
-  EXPECT_TRUE(testing::RunUntilIdle([&] { MainModeLoop(h.st); }));
-  EXPECT_EQ(h.Traffic(), "A:N A:96 A:234 B:N B:96 B:234 A:G B:G A:Q B:Q");
-  EXPECT_LT(h.clock.Peek() - 1000.0, 2.0);
-  for (int axis : {1, 2}) {
-    SCOPED_TRACE(axis);
-    EXPECT_FALSE(h.card.Moving(axis));
-    EXPECT_GT(h.card.Axis(axis).position, 0);
-    EXPECT_LT(h.card.Axis(axis).position, 60000);
+  for (const bool in_sleep : {false, true}) {
+    SCOPED_TRACE(in_sleep ? "taken while the station sleeps" : "taken by a key read");
+    StopStation h;
+    h.Enable(true, true);
+    h.Program({{"NUM", "60000"}, {"GO"}, {"FNSH"}, {"OUT", "111111"}});
+    h.StopCardWhileAsleep(1.0, in_sleep);
+    h.console.Key(key::F(7));
+    EXPECT_TRUE(testing::RunUntilIdle([&] { MainModeLoop(h.st); }));
+    EXPECT_EQ(h.Traffic(), "A:N A:96 A:234 B:N B:96 B:234 A:G B:G A:Q B:Q");
+    EXPECT_LT(h.clock.Peek() - 1000.0, 2.0);
+    for (int axis : {1, 2}) {
+      SCOPED_TRACE(axis);
+      EXPECT_FALSE(h.card.Moving(axis));
+      EXPECT_GT(h.card.Axis(axis).position, 0);
+      EXPECT_LT(h.card.Axis(axis).position, 60000);
+    }
+    EXPECT_EQ(h.card.Outputs(), 0) << "the line after the FNSH never ran";
+    EXPECT_EQ(h.st.CurrentLine, 1);
+    EXPECT_EQ(h.st.Run.Phase, RunPhase::kStopped);
+    EXPECT_EQ(h.Label(), "CARD STOPPED       ");
   }
-  EXPECT_EQ(h.card.Outputs(), 0) << "the line after the FNSH never ran";
-  EXPECT_EQ(h.st.CurrentLine, 1);
-  EXPECT_EQ(h.Label(), "CARD STOPPED       ");
 }
 
 TEST(CardStop, InTheMiddleOfAnAnswerLeavesTheAnswerAsTyped) {
