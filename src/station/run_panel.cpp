@@ -216,14 +216,15 @@ bool RunPanel::Wanted() const {
 }
 
 bool RunPanel::Changed() {
-  const double now = st_.clock.Now();
-  // The slack keeps rounding of the clock from putting a due look off.
-  if (drawn_ && now - looked_at_ < kRunPanelRefresh - 1e-6) {
-    put_off_ = true;
-    return false;
+  // While a run is on its time changes all the time: it is looked at ten times a
+  // second. Otherwise only a key changes what it shows, and each look finds it.
+  double now = 0;
+  if (Running()) {
+    now = st_.clock.Now();
+    // The slack keeps rounding of the clock from putting a due look off.
+    if (drawn_ && now - looked_at_ < kRunPanelRefresh - 1e-6) return false;
+    looked_at_ = now;
   }
-  put_off_ = false;
-  looked_at_ = now;
   seen_ = TakeRunView(st_, now);
   seen_fresh_ = !drawn_ || !(seen_ == shown_);
   return seen_fresh_;
@@ -231,8 +232,9 @@ bool RunPanel::Changed() {
 
 void RunPanel::Draw(std::span<Cell> cells) {
   if (!seen_fresh_) {
-    looked_at_ = st_.clock.Now();
-    seen_ = TakeRunView(st_, looked_at_);
+    const double now = Running() ? st_.clock.Now() : 0;
+    if (Running()) looked_at_ = now;
+    seen_ = TakeRunView(st_, now);
   }
   shown_ = seen_;
   seen_fresh_ = false;
@@ -242,10 +244,13 @@ void RunPanel::Draw(std::span<Cell> cells) {
 
 double RunPanel::NextRefresh() {
   if (!drawn_) return 0;
-  // Nothing changes by itself while no run is on: a key read shows what a key changed.
-  if (st_.Run.Phase != RunPhase::kRunning && !put_off_) return -1;
+  if (!Running()) return -1;
   const double wait = looked_at_ + kRunPanelRefresh - st_.clock.Now();
   return wait > 0 ? wait : 0;
+}
+
+bool RunPanel::Running() const {
+  return st_.Run.Phase == RunPhase::kRunning;
 }
 
 }  // namespace tqr

@@ -15,7 +15,7 @@
 namespace tqr {
 
 inline constexpr int kRunPanelWidth = 36;        // columns
-inline constexpr double kRunPanelRefresh = 0.1;  // seconds between two looks at least
+inline constexpr double kRunPanelRefresh = 0.1;  // seconds between two looks during a run
 
 // Writes the panel for `view` into `cells`: Screen::kRows rows of kRunPanelWidth
 // (nothing into fewer cells).
@@ -35,13 +35,14 @@ class RunPanel final : public SidePanel {
   bool Wanted() const;
 
  private:
+  bool Running() const;
+
   Station& st_;
   RunView shown_;  // what the last Draw() showed
   RunView seen_;   // what the last look found
   bool drawn_ = false;
   bool seen_fresh_ = false;  // seen_ differs from what was drawn, and is to be drawn
-  bool put_off_ = false;     // a look was put off as too soon after the last one
-  double looked_at_ = 0;
+  double looked_at_ = 0;     // while a run is on: the clock at the last look
 };
 
 }  // namespace tqr

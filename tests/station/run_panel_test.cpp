@@ -290,12 +290,9 @@ TEST(RunPanel, WhileNoRunIsOnItDrawsWhatAKeyChangedAndAsksForNothing) {
   p.clock.Advance(1);
   EXPECT_TRUE(p.Show());
   EXPECT_EQ(RowText(p.cells, 21), " │ 1                             │  ");
-  // Keys faster than the refresh: the look is put off, and asked for when due.
-  p.clock.Advance(0.03);
+  // However quickly keys follow each other, each look finds what they changed.
+  p.clock.Advance(0.01);
   p.st.ProgramTable[2].Breakpoint = true;
-  EXPECT_FALSE(p.Show());
-  EXPECT_NEAR(p.panel.NextRefresh(), 0.07, 1e-9);
-  p.clock.Advance(0.07);
   EXPECT_TRUE(p.Show());
   EXPECT_EQ(RowText(p.cells, 21), " │ 1  2                          │  ");
   EXPECT_EQ(p.panel.NextRefresh(), -1);
