@@ -171,13 +171,19 @@ double LinesPerSecond(bool with_panel, long* panel_draws = nullptr) {
 }
 
 void LinesPerSecond() {
-  const double without = LinesPerSecond(false);
+  // Each twice, in turn, and the better of each: the first run warms what both use.
+  double without = 0;
+  double with = 0;
   long draws = 0;
-  const double with = LinesPerSecond(true, &draws);
+  for (int round = 0; round < 2; ++round) {
+    without = std::max(without, LinesPerSecond(false));
+    with = std::max(with, LinesPerSecond(true, &draws));
+  }
   std::printf("  host-run lines per second   %9.0f (ACCL, DECL, NUM, OUT, GOTO; axis A)\n",
               without);
   std::printf(
-      "  the same with the run panel %9.0f, %.1f %% of it (%ld draws in 2 s)   goal: at least "
+      "  the same with the run panel %9.0f, %.1f %% of it (%ld draws in the last 2 s)   goal: at "
+      "least "
       "90 %%\n",
       with, 100.0 * with / without, draws);
 }
