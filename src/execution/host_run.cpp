@@ -12,7 +12,6 @@
 #include "board/detection.h"
 #include "board/motion.h"
 #include "console/keys.h"
-#include "station/card_stop.h"
 #include "station/frame.h"
 #include "station/list_view.h"
 

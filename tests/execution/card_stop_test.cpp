@@ -162,6 +162,18 @@ TEST(CardStop, StopsAProgramStartedOnTheCard) {
   EXPECT_FALSE(h.card.View().axes[1].started);
 }
 
+// No card at the address: each "Q" waits out its short limits, and the station goes on.
+TEST(CardStop, AnEmptySlotHoldsTheStationOnlyAMoment) {
+  testing::EmptySlot slot;
+  testing::TestStation t(&slot);
+  TakeCardStopKey(t.st);
+  t.console.Key(key::ShiftF(8));
+  const double start = t.clock.Peek();
+  EXPECT_TRUE(testing::RunUntilIdle([&] { MainModeLoop(t.st); }));
+  EXPECT_LT(t.clock.Peek() - start, 0.5);
+  EXPECT_EQ(t.console.RowText(17).substr(0, 19), "CARD STOPPED       ");
+}
+
 TEST(CardStop, TheKeyDoesNothingWhereItIsNotTaken) {
   HostStation h;  // no TakeCardStopKey
   h.console.Key(kStopCard);
