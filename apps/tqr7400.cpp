@@ -10,6 +10,7 @@
 #include "files/recovery.h"
 #include "shell/command_line.h"
 #include "shell/main_loops.h"
+#include "shell/station_panels.h"
 
 int main(int argc, char** argv) {
   const tqr::CommandLine line = tqr::ParseCommandLine(tqr::kCardStation, {argv + 1, argv + argc});
@@ -32,7 +33,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   tqr::Station station(*console, clock, *ports, printer, here);
-  clock.SetSafePoint([&console] { console->EndIfAsked(); });
+  tqr::StationPanels panels(*console, station, nullptr);
+  clock.SetSafePoint([&console] {
+    console->EndIfAsked();
+    console->FollowPanel();  // a run goes on while the station waits on the card
+  });
   console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400"));
   tqr::RunStation(station, std::move(program));
   console->Finish();

@@ -10,6 +10,7 @@
 #include "files/recovery.h"
 #include "shell/command_line.h"
 #include "shell/main_loops.h"
+#include "shell/station_panels.h"
 
 int main(int argc, char** argv) {
   const tqr::CommandLine line =
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   if (const auto status = tqr::AnswerCommandLine(line, &program)) return *status;
   tqr::SteadyClock clock;
   tqr::SimulatedBoard board(clock);
-  tqr::CardPanel panel(board, clock);  // outlives the console, which shows it to the end
+  tqr::CardPanel panel(board, clock);
   tqr::LpPrinter printer("lp", clock);
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
@@ -28,9 +29,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tqr7400-sim: %s\n", error.c_str());
     return 1;
   }
-  console->SetSidePanel(&panel);
   tqr::Station station(*console, clock, board, printer, here);
   station.SimulatedCard = &board;
+  tqr::StationPanels panels(*console, station, &panel);
   clock.SetSafePoint([&console] {
     console->EndIfAsked();
     console->FollowPanel();  // the card moves on while the station waits on it

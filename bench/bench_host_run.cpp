@@ -1,10 +1,11 @@
 // The host run on the simulated card with the real clock and a console that really
 // sleeps: how close a WAIT ends to its length, the CPU a run uses while it waits
 // (a WAIT, an FNSH on a moving axis, an UNTL waiting for an input), and how many
-// lines a second a run that does work gets through.
+// lines a second a run that does work gets through, without and with the run panel.
 //
 // Goals: a WAIT ends within 2 ms of its length; a waiting run uses at most 1 % of a
-// core (busy loops on the clock or the status port would use 100 %).
+// core (busy loops on the clock or the status port would use 100 %); the run panel
+// keeps at least 90 % of the lines per second.
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "board/clock.h"
@@ -27,6 +29,7 @@
 #include "console/keys.h"
 #include "execution/host_run.h"
 #include "station/printer.h"
+#include "station/run_panel.h"
 #include "station/station.h"
 
 namespace {
@@ -49,13 +52,16 @@ double CpuSeconds() {
 
 // A console that sleeps like the terminal one: a key read costs one poll of the
 // keyboard, idles sleep in whole milliseconds (at most a second). It gives F8 once
-// `stop_after` has passed.
+// `stop_after` has passed. With a panel it asks the panel before and after each key
+// read, and draws it when it changed, as the terminal front end does.
 class SleepingConsole final : public tqr::Console {
  public:
   std::string ReadKey() override {
     ++reads;
+    ShowPanel();
     pollfd keyboard{STDIN_FILENO, POLLIN, 0};
     poll(&keyboard, 1, 0);
+    ShowPanel();
     if (stop_at && Steady::now() >= *stop_at) return tqr::key::F(8);
     return "";
   }
@@ -68,6 +74,17 @@ class SleepingConsole final : public tqr::Console {
 
   long reads = 0;
   std::optional<Steady::time_point> stop_at;
+  tqr::SidePanel* panel = nullptr;
+  long panel_draws = 0;
+
+ private:
+  void ShowPanel() {
+    if (panel == nullptr || !panel->Changed()) return;
+    cells_.resize(static_cast<size_t>(tqr::Screen::kRows * panel->Width()));
+    panel->Draw(cells_);
+    ++panel_draws;
+  }
+  std::vector<tqr::Cell> cells_;
 };
 
 // A station on the simulated card with the real clock.
@@ -138,16 +155,37 @@ void CpuInUntil() {
   PrintUsage("CPU of a run in UNTL (3 s)", Measure([&] { tqr::HostRun(b.st); }));
 }
 
-void LinesPerSecond() {
+// Lines a second of a run that does work, with the run panel asked and drawn as the
+// terminal front end would (or without it).
+double LinesPerSecond(bool with_panel, long* panel_draws = nullptr) {
   Bench b;
+  tqr::RunPanel panel(b.st);
+  if (with_panel) b.console.panel = &panel;
   // One pass carries out all five lines: ACCL, DECL, NUM and OUT in the order of a
   // pass, then the GOTO that starts the next one.
   b.Program({{"ACCL", "10"}, {"DECL", "10"}, {"NUM", "400"}, {"OUT", "1XXXX0"}, {"GOTO", "1"}});
   b.console.stop_at = Steady::now() + std::chrono::seconds(2);
   const Usage u = Measure([&] { tqr::HostRun(b.st); });
-  const double lines = 5.0 * static_cast<double>(b.console.reads - 1);
+  if (panel_draws) *panel_draws = b.console.panel_draws;
+  return 5.0 * static_cast<double>(b.console.reads - 1) / u.wall;
+}
+
+void LinesPerSecond() {
+  // Each twice, in turn, and the better of each: the first run warms what both use.
+  double without = 0;
+  double with = 0;
+  long draws = 0;
+  for (int round = 0; round < 2; ++round) {
+    without = std::max(without, LinesPerSecond(false));
+    with = std::max(with, LinesPerSecond(true, &draws));
+  }
   std::printf("  host-run lines per second   %9.0f (ACCL, DECL, NUM, OUT, GOTO; axis A)\n",
-              lines / u.wall);
+              without);
+  std::printf(
+      "  the same with the run panel %9.0f, %.1f %% of it (%ld draws in the last 2 s)   goal: at "
+      "least "
+      "90 %%\n",
+      with, 100.0 * with / without, draws);
 }
 
 }  // namespace

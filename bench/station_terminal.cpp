@@ -5,7 +5,9 @@
 // kernel (context switches and run time of the process) over the idle seconds. Then
 // the same in 120 columns, where the card's panel shows beside the station, idle and
 // while an axis moves. In both widths also while the simulated card runs a program of
-// its own (downloaded and started from the option menu) and nobody types.
+// its own (downloaded and started from the option menu) and nobody types. Then with the
+// run panel in its place (Shift-F7), idle, stopped at a breakpoint and while a run
+// waits; and in 160 columns with both panels.
 //
 //   station_terminal <path to tqr7400-sim> [idle seconds, default 10]
 
@@ -34,7 +36,8 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 
 // Keys as an xterm-256color terminal sends them.
 const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS", kF5 = "\x1b[15~",
-                  kF6 = "\x1b[17~", kF7 = "\x1b[18~", kF10 = "\x1b[21~";
+                  kF6 = "\x1b[17~", kF7 = "\x1b[18~", kF10 = "\x1b[21~", kShiftF7 = "\x1b[18;2~",
+                  kEscape = "\x1b";
 
 // A program the card runs for as long as it is measured: short moves to and fro, so its
 // processor carries out some forty commands a second.
@@ -73,6 +76,16 @@ const Place kPanelPlaces[] = {
     {"card runs a program (F5, F7)", kRunOnCard, "RUNS AT"},
 };
 constexpr unsigned short kPanelColumns = 120;
+// Where the run panel shows beside the station: switched to, stopped at a breakpoint
+// (a WAIT line added, a breakpoint on it, F7) and while a run waits (WAIT 60, F7).
+const Place kRunPanelPlaces[] = {
+    {"main mode (Shift-F7)", {kShiftF7}, "HOST RUN"},
+    {"breakpoint (F2 W 1, B, F7)", {kF2, "w", "1\r", "\r", kEscape, "b", kF7}, "BREAK AT LINE 1"},
+    {"run in WAIT 60 (F2 W 60, F7)", {kF2, "w", "60\r", "\r", kEscape, kF7}, "S LEFT"},
+};
+// Wide enough for both panels side by side.
+const Place kBothPanelsPlace = {"main mode, both panels", {}, "HOST RUN"};
+constexpr unsigned short kBothPanelsColumns = 160;
 
 // Reads whatever the station writes for `seconds`; returns the bytes read.
 size_t Drain(int fd, double seconds, std::string* seen = nullptr) {
@@ -286,6 +299,22 @@ int main(int argc, char** argv) {
   std::printf(
       "goal: idle at most 1%% of a core and 0 bytes/s; moving, or the card running a program, at "
       "most ten refreshes a second and at most 1%% of a core\n");
+  std::printf("with the run panel, %d columns, %.0f s in each place\n", kPanelColumns,
+              panel_seconds);
+  for (const Place& place : kRunPanelPlaces) {
+    Station station(argv[1], kPanelColumns);
+    if (StartStation(station) < 0) return 1;
+    MeasureAt(station, place, panel_seconds);
+  }
+  std::printf("with both panels, %d columns, %.0f s\n", kBothPanelsColumns, panel_seconds);
+  {
+    Station station(argv[1], kBothPanelsColumns);
+    if (StartStation(station) < 0) return 1;
+    MeasureAt(station, kBothPanelsPlace, panel_seconds);
+  }
+  std::printf(
+      "goal: idle and at a breakpoint 0 wake-ups/s and 0 bytes/s; a run at most ten refreshes "
+      "a second\n");
   std::sort(key_to_screen.begin(), key_to_screen.end());
   std::printf("time from start to the first screen: %.3f s (goal: at most 1.5 s)\n", first_screen);
   if (!key_to_screen.empty())

@@ -136,7 +136,7 @@ int ReadInputs(BoardLink& link, float base) {
 }
 
 BoardStatus SendQuit(BoardLink& link, float base, float axis) {
-  return SendText(link, base, axis, "Q");
+  return SendTextAnyway(link, base, axis, "Q");
 }
 
 BoardStatus RunProgram(BoardLink& link, float base, float axis) {

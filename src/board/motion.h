@@ -43,7 +43,8 @@ float ReadMaxSpeed(BoardLink& link, float base, float axis);
 float ReadValue(BoardLink& link, float base, float axis, std::string_view suffix);
 // The input byte turned over: bit n - 1 set when input n is on.
 int ReadInputs(BoardLink& link, float base);
-// "Q": quit.
+
+// "Q": quit; it reaches an axis that is moving or running its program too.
 BoardStatus SendQuit(BoardLink& link, float base, float axis);
 // "R" and 0: runs the downloaded program.
 BoardStatus RunProgram(BoardLink& link, float base, float axis);

@@ -433,6 +433,7 @@ void SimulatedBoard::Carry(AxisState& a, uint8_t letter, const uint8_t* operands
       break;
     case 'Q':
       StopMove(a);
+      a.started = false;
       break;
     case 'V':
       switch (op) {

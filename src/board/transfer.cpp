@@ -39,11 +39,13 @@ struct ByteLimits {
 };
 
 // One byte with the handshake; false when a wait ran out (the control port then keeps
-// the value last written).
-bool TransferByte(BoardLink& link, const AxisLink& axis, uint8_t byte, ByteLimits limits) {
+// the value last written). With `anyway` the byte goes out even when the wait for
+// ready runs out.
+bool TransferByte(BoardLink& link, const AxisLink& axis, uint8_t byte, ByteLimits limits,
+                  bool anyway = false) {
   PortIo& ports = link.ports;
   auto ready = [&] { return (ports.In(axis.status) & axis.ready) != 0; };
-  if (!PollUntil(link.clock, limits.ready, ready)) return false;
+  if (!PollUntil(link.clock, limits.ready, ready) && !anyway) return false;
   ports.Out(axis.control, port::kBeforeCommand);
   ports.Out(axis.command, byte);
   ports.Out(axis.control, axis.strobe);
@@ -77,6 +79,16 @@ BoardStatus SendText(BoardLink& link, float base, float axis, std::string_view t
       axis == 1 ? ByteLimits{kTextLimit, kTextLimit} : ByteLimits{kUnlimitedWaitBound, kTextLimit};
   for (char c : text) {
     if (!TransferByte(link, a, static_cast<uint8_t>(c), limits)) return kStatusTimedOut;
+  }
+  return kStatusOk;
+}
+
+BoardStatus SendTextAnyway(BoardLink& link, float base, float axis, std::string_view text) {
+  if (axis != 1 && axis != 2) return kStatusOk;
+  const AxisLink a = Resolve(base, axis == 1);
+  for (char c : text) {
+    if (!TransferByte(link, a, static_cast<uint8_t>(c), {kTextLimit, kTextLimit}, true))
+      return kStatusTimedOut;
   }
   return kStatusOk;
 }

@@ -49,6 +49,10 @@ int TestReadyFlag(BoardLink& link, float base, float axis);
 int TestReplyFlag(BoardLink& link, float base, float axis);
 // Sends each character of `text` to axis 1 or 2; any other axis sends nothing.
 BoardStatus SendText(BoardLink& link, float base, float axis, std::string_view text);
+// SendText for what an axis must take whatever it is doing (the quit): a byte whose
+// axis is still not ready after kTextLimit (it is moving, or running its program) is
+// strobed all the same.
+BoardStatus SendTextAnyway(BoardLink& link, float base, float axis, std::string_view text);
 // Sends `value` rounded half to even as `count` bytes (1 or 2, low byte first); any
 // other count sends nothing.
 BoardStatus SendNumber(BoardLink& link, float base, float axis, double value, int count);

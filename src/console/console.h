@@ -1,6 +1,7 @@
 #pragma once
 // The console: the screen plus the keyboard, the bell and line entry.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ class Console : public Screen {
   // Shows the screen as it stands now, for waits that read no key (pauses).
   virtual void Present() {}
 
+  // A key that acts wherever the station reads keys (the stop key for the card):
+  // front ends offer every key to `hook` before the station may read it, and the
+  // station never reads one the hook took (returned true for).
+  using KeyHook = std::function<bool(std::string_view key)>;
+  void SetKeyHook(KeyHook hook) { key_hook_ = std::move(hook); }
+
   // Waits until a key is pressed and returns it.
   std::string WaitKey();
   // Shows "? " at the cursor, echoes the operator's typing up to Enter and returns it
@@ -34,6 +41,13 @@ class Console : public Screen {
   // Prints `prompt`, then line entry read as a number: "" gives 0, text that is not
   // a number brings "Redo from start" and the question again.
   double NumberInput(std::string_view prompt = "");
+
+ protected:
+  // Whether the key hook took `key`.
+  bool TakenByHook(std::string_view key) { return key_hook_ && key_hook_(key); }
+
+ private:
+  KeyHook key_hook_;
 };
 
 // Whether `text` is a number the numeric line entry takes: blanks, an optional

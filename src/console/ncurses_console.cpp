@@ -431,8 +431,12 @@ void NcursesConsole::SetSidePanel(SidePanel* panel) {
   panel_valid_ = false;
 }
 
-bool NcursesConsole::PanelShows() const {
-  return panel_ != nullptr && LINES >= kRows && COLS >= kCols + panel_->Width();
+int NcursesConsole::PanelWidth() {
+  return panel_ == nullptr ? 0 : panel_->WidthIn(COLS - kCols);
+}
+
+bool NcursesConsole::PanelShows() {
+  return panel_ != nullptr && LINES >= kRows && COLS >= kCols + PanelWidth();
 }
 
 bool NcursesConsole::PresentPanel() {
@@ -440,7 +444,7 @@ bool NcursesConsole::PresentPanel() {
     panel_valid_ = false;
     return false;
   }
-  const int width = panel_->Width();
+  const int width = PanelWidth();
   const size_t size = static_cast<size_t>(kRows) * static_cast<size_t>(width);
   if (panel_shown_.size() != size) panel_valid_ = false;
   // After a repaint the panel is drawn at once, however recently it was drawn.
@@ -541,6 +545,7 @@ void NcursesConsole::TakeKeys() {
 }
 
 void NcursesConsole::Deliver(std::string key, bool station_reads) {
+  if (key.empty() || TakenByHook(key)) return;  // the card stop acts even at the note
   if (TooSmall()) {
     if (station_reads && (key == key::F(9) || key == key::F(10))) {
       Finish();
@@ -548,7 +553,7 @@ void NcursesConsole::Deliver(std::string key, bool station_reads) {
     }
     return;
   }
-  if (key.empty() || (PanelShows() && panel_->TakeKey(key)) || !station_reads) return;
+  if ((PanelShows() && panel_->TakeKey(key)) || !station_reads) return;
   pending_.push_back(std::move(key));
 }
 

@@ -62,11 +62,14 @@ class NcursesConsole final : public Console {
   // terminal), since a terminal without an alternate screen would keep showing it.
   std::string SayLastWordAndLeave();
   bool TooSmall() const;
-  bool PanelShows() const;
+  // The columns the panel takes beside the screen, and whether it shows there.
+  int PanelWidth();
+  bool PanelShows();
   // Sends the panel's cells that changed, or all of them after a repaint; whether
   // anything was sent.
   bool PresentPanel();
-  // Offers a key to the panel that shows; one it leaves is queued if the station reads it.
+  // Offers a key to the key hook, then to the panel that shows; one they leave is queued
+  // if the station reads it.
   void Deliver(std::string key, bool station_reads);
 
   std::deque<std::string> pending_;

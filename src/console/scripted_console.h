@@ -38,10 +38,12 @@ class ScriptedConsole final : public Console {
 
   std::string ReadKey() override {
     ++reads_;
-    if (keys_.empty()) return "";
-    std::string key = keys_.front();
-    keys_.pop_front();
-    return key;
+    while (!keys_.empty()) {
+      std::string key = keys_.front();
+      keys_.pop_front();
+      if (!TakenByHook(key)) return key;
+    }
+    return "";
   }
   void Idle() override {
     if (keys_.empty()) throw ScriptExhausted();

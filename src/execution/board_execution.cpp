@@ -26,6 +26,7 @@ Next ClearProgram(Station& st) {
     // The row after the last line too; a full table has no such row.
     const int last = std::min(LineCount(st.ProgramTable) + 1, kMaxProgramLines);
     for (int row = 1; row <= last; ++row) st.ProgramTable[row] = ProgramLine{};
+    ClearBreakpoints(st.ProgramTable);
     st.CurrentLine = 1;
   }
   RedrawScreen(st);

@@ -36,9 +36,11 @@ const ProgramLine& CurrentRow(const Station& st) {
   return LineAt(st.ProgramTable, st.CurrentLine);
 }
 
-// Reads one key; other keys than the stop keys are dropped.
+// Reads one key; other keys than the stop keys are dropped. The stop key for the card
+// ends a run as they do.
 bool StopKeyPressed(Station& st) {
-  return IsStopKey(st.console.ReadKey());
+  const bool stop_key = IsStopKey(st.console.ReadKey());
+  return stop_key || st.CardStopped;
 }
 
 LineResult MoveOn(Station& st) {
@@ -108,6 +110,7 @@ LineResult Finish(Station& st, const ProgramLine&) {
   };
   bool stopped = false;
   ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
+    st.Run.FinishAxis = static_cast<int>(axis);
     if (!stopped) stopped = !WaitUntilReady(link, st.BaseAddress, axis, give_up);
   });
   if (stopped) return {LineEnd::kStopped};
@@ -266,6 +269,80 @@ void ShowAxisMissing(Station& st, int axis) {
                  axis == 1 ? "Axis number 1 is not available" : "Axis number 2 is not available");
 }
 
+// What the run panel follows of a line about to be carried out.
+void NoteLine(Station& st, const Entry& entry) {
+  RunRecord& run = st.Run;
+  ++run.Lines;
+  run.FinishAxis = 0;
+  run.WaitLine = 0;
+  if (entry.mnemonic == "WAIT") {
+    run.WaitLine = TableRow(st.CurrentLine);
+    run.WaitSince = st.clock.Now();
+  }
+}
+
+// A run begins: afresh, or going on with the one a breakpoint stopped.
+void BeginRunRecord(Station& st, bool fresh) {
+  RunRecord& run = st.Run;
+  if (fresh) {
+    run.Lines = 0;
+    run.Seconds = 0;
+  }
+  run.Phase = RunPhase::kRunning;
+  run.Since = st.clock.Now();
+}
+
+void EndRunRecord(Station& st, RunPhase phase) {
+  RunRecord& run = st.Run;
+  run.Seconds += st.clock.Now() - run.Since;
+  run.Phase = phase;
+  run.BreakLine = phase == RunPhase::kBreak ? TableRow(st.CurrentLine) : 0;
+}
+
+// WindowRow as cursor movements from `shown` (the line the list showed as current) to
+// CurrentLine would leave it: moved by as many rows, within 1 to 10 and never past the
+// row where the list shows a line near the top.
+void MoveWindowRow(Station& st, float shown) {
+  const float highest = std::clamp(std::floor(st.CurrentLine), 1.0f, float{kListRows});
+  st.WindowRow = std::clamp(st.WindowRow + (st.CurrentLine - shown), 1.0f, highest);
+}
+
+// The screen as the way a run ended leaves it; `shown` is the line the list showed as
+// current while it ran.
+Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
+  EndRunRecord(st, result.end == RunEnd::kBreak     ? RunPhase::kBreak
+                   : result.end == RunEnd::kStopped ? RunPhase::kStopped
+                                                    : RunPhase::kIdle);
+  switch (result.end) {
+    case RunEnd::kStopped:
+      st.CurrentLine = 1;
+      RedrawScreen(st);
+      break;
+    case RunEnd::kQuit:
+      // The list drawn at the start shows the line of F7; a run continued from a
+      // breakpoint goes back to a line the list may not show.
+      if (st.CurrentLine != shown) {
+        MoveWindowRow(st, shown);
+        DrawProgramList(st);
+      }
+      break;
+    case RunEnd::kEnd:
+    case RunEnd::kNoSuchLine:
+      DrawProgramList(st);
+      break;
+    case RunEnd::kAxisMissing:
+      ShowAxisMissing(st, result.missing_axis);
+      RedrawScreen(st);
+      break;
+    case RunEnd::kBreak:
+      MoveWindowRow(st, shown);
+      HoldModeLabel(st, BreakLabel(st.Run.BreakLine));
+      RedrawScreen(st);
+      break;
+  }
+  return Next::MainMode;
+}
+
 }  // namespace
 
 bool IsStopKey(std::string_view key) {
@@ -282,6 +359,7 @@ bool MatchInputs(Station& st, std::string_view pattern) {
     const char c = k <= static_cast<int>(pattern.size()) ? pattern[k - 1] : '\0';
     if (c == 'X') continue;
     const int on = ReadInput(link, st.BaseAddress, static_cast<float>(7 - k));
+    st.Run.InputsRead[6 - k] = static_cast<int8_t>(on);
     if ((c == '1' && on == 0) || (c == '0' && on == 1)) return false;
   }
   return true;
@@ -300,11 +378,13 @@ LineResult ExecuteLine(Station& st) {
   return entry->run(st, line);
 }
 
-RunResult RunPasses(Station& st) {
+RunResult RunPasses(Station& st, Breakpoints breakpoints) {
   // Lines reached by passes that did no work since the last one that did, and when
   // the first of those passes began (negative while there is none).
   std::bitset<kMaxProgramLines + 1> idle_lines;
   double idle_since = -1;
+  const bool watched = breakpoints != Breakpoints::kIgnore;
+  bool pass_breakpoint = breakpoints == Breakpoints::kPassFirst;
   for (;;) {
     if (StopKeyPressed(st)) return {RunEnd::kStopped};
     const int first_row = TableRow(st.CurrentLine);
@@ -314,10 +394,18 @@ RunResult RunPasses(Station& st) {
     for (const Entry& entry : kExecutors) {
       const ProgramLine& line = CurrentRow(st);
       if (line.Mnemonic != entry.mnemonic) continue;
+      if (watched) {
+        if (line.Breakpoint && !pass_breakpoint) return {RunEnd::kBreak};
+        pass_breakpoint = false;
+        NoteLine(st, entry);
+      }
       const LineResult result = entry.run(st, line);
       carried_out = true;
       worked = worked || entry.works;
       if (result.end != LineEnd::kDone) return {ToRunEnd(result.end), result.missing_axis};
+      // The card was stopped while the line waited: an FNSH ends with the stopped move,
+      // a WAIT may end with the sleep that took the key.
+      if (st.CardStopped) return {RunEnd::kStopped};
       if (entry.run == GoTo) {
         jumped = true;  // straight to the next pass
         break;
@@ -343,25 +431,32 @@ Next HostRun(Station& st) {
   st.SavedLine = st.CurrentLine;
   st.ModeLabel = kRunningLabel;
   RedrawScreen(st);
+  const float shown = st.CurrentLine;
   st.CurrentLine = 1;
-  const RunResult result = RunPasses(st);
-  switch (result.end) {
-    case RunEnd::kStopped:
-      st.CurrentLine = 1;
-      RedrawScreen(st);
-      break;
-    case RunEnd::kQuit:
-      break;  // the list drawn at the start already shows the line of F7
-    case RunEnd::kEnd:
-    case RunEnd::kNoSuchLine:
-      DrawProgramList(st);
-      break;
-    case RunEnd::kAxisMissing:
-      ShowAxisMissing(st, result.missing_axis);
-      RedrawScreen(st);
-      break;
+  BeginRunRecord(st, true);
+  return ShowRunEnd(st, RunPasses(st, Breakpoints::kStop), shown);
+}
+
+Next ContinueRun(Station& st) {
+  if (st.SavedLine == 0) st.SavedLine = st.CurrentLine;
+  st.ModeLabel = kRunningLabel;
+  RedrawScreen(st);
+  const float shown = st.CurrentLine;
+  BeginRunRecord(st, st.Run.Phase != RunPhase::kBreak);
+  return ShowRunEnd(st, RunPasses(st, Breakpoints::kPassFirst), shown);
+}
+
+Next ToggleBreakpoint(Station& st) {
+  if (const int row = TableRow(st.CurrentLine)) {
+    ProgramLine& line = st.ProgramTable[row];
+    line.Breakpoint = !line.Breakpoint;
+    DrawProgramList(st);
   }
-  return Next::MainMode;
+  return Next::Stay;
+}
+
+std::string BreakLabel(int line) {
+  return "BREAK AT LINE " + std::to_string(line);
 }
 
 Next SingleStep(Station& st) {

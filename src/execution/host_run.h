@@ -5,6 +5,7 @@
 // a private card and clock can run the same program.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "station/station.h"
@@ -38,6 +39,15 @@ enum class RunEnd {
   kEnd,          // the current line is empty: the program is done
   kAxisMissing,  // a failed axis check
   kNoSuchLine,   // a jump to a line number outside 1 to 1000
+  kBreak,        // a breakpoint; CurrentLine is its line, not carried out yet
+};
+
+// What a run does at breakpoints. A run that stops at them is the operator's host
+// run, and it notes its progress in Station::Run for the run panel.
+enum class Breakpoints {
+  kIgnore,     // passes them and notes nothing (a preview)
+  kStop,       // stops before each line that has one (F7)
+  kPassFirst,  // the same, but carries out its first line whatever it has ("C")
 };
 
 struct RunResult {
@@ -49,13 +59,21 @@ struct RunResult {
 // a QUIT line, the end of the program, a failed axis check or a jump to no line;
 // shows how it ended and returns Next::MainMode.
 Next HostRun(Station& st);
+// "C" of main mode: a host run from the current line instead of line 1, which does not
+// stop at a breakpoint on that first line. SavedLine is set as F7 sets it only when it
+// is 0 (no run before). Returns Next::MainMode.
+Next ContinueRun(Station& st);
+// "B" of main mode: a breakpoint on the current line (1 to 1000) on or off.
+Next ToggleBreakpoint(Station& st);
+// Row 17 after a run stopped at a breakpoint: "BREAK AT LINE n".
+std::string BreakLabel(int line);
 // F2 of the option menu: carries out the current line, then reads one key. Returns
 // Next::Stay, or Next::MainMode where the step ends there.
 Next SingleStep(Station& st);
 
 // The passes of a run from CurrentLine, without drawing anything: a stop key is read
 // at the start of each pass and during WAIT and FNSH.
-RunResult RunPasses(Station& st);
+RunResult RunPasses(Station& st, Breakpoints breakpoints = Breakpoints::kIgnore);
 // Carries out the line at CurrentLine by its Mnemonic and moves CurrentLine. A
 // mnemonic that no executor knows (and an empty one) does nothing and gives kDone
 // with CurrentLine unchanged; KnowsMnemonic tells them apart.

@@ -111,6 +111,7 @@ class PreviewRun {
         result_.end = PreviewEnd::kQuit;
         break;
       case RunEnd::kEnd:
+      case RunEnd::kBreak:  // not in a run that passes breakpoints
         result_.end = PreviewEnd::kEnd;
         break;
       case RunEnd::kAxisMissing:

@@ -35,6 +35,10 @@ const ProgramLine& LineAt(const ProgramTable& table, float line) {
   return row != 0 ? table[row] : kNoLine;
 }
 
+void ClearBreakpoints(ProgramTable& table) {
+  for (ProgramLine& line : table.rows) line.Breakpoint = false;
+}
+
 int LineCount(const ProgramTable& table) {
   int n = 0;
   while (n < kMaxProgramLines && !table[n + 1].Mnemonic.empty()) ++n;

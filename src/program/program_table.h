@@ -13,6 +13,9 @@ struct ProgramLine {
   std::string Param2;       // as typed; INPT, LOOP and UNTL only
   std::string Comment;      // at most 24 characters
   std::string BoardOffset;  // " <offset>" written by the download, else empty
+  // A host run stops before carrying out this line. Not one of the fields: program
+  // files do not carry it, and a loaded or cleared program has none.
+  bool Breakpoint = false;
 
   // Fields by column, 1 to 5.
   std::string& Field(int column);
@@ -35,6 +38,9 @@ struct ProgramTable {
 int TableRow(float line);
 // The row that a line number names, or an empty line where it names none.
 const ProgramLine& LineAt(const ProgramTable& table, float line);
+
+// Takes every breakpoint off the table.
+void ClearBreakpoints(ProgramTable& table);
 
 // Number of consecutive rows from row 1 whose Mnemonic is not empty (at most 1000).
 int LineCount(const ProgramTable& table);

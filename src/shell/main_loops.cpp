@@ -14,6 +14,7 @@
 #include "files/program_files.h"
 #include "files/recovery.h"
 #include "shell/find_board.h"
+#include "station/card_stop.h"
 #include "station/frame.h"
 #include "station/list_view.h"
 #include "terminal/terminal.h"
@@ -71,6 +72,10 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
     {"2", Moving<CursorDown>},
     {key::kPageUp, Moving<PageUp>},
     {key::kPageDown, Moving<PageDown>},
+    {"B", ToggleBreakpoint},
+    {"b", ToggleBreakpoint},
+    {"C", ContinueRun},
+    {"c", ContinueRun},
 });
 
 const auto kOptionMenuKeys = std::to_array<KeyAction>({
@@ -92,18 +97,21 @@ const auto kOptionMenuKeys = std::to_array<KeyAction>({
     {key::kPageDown, Moving<PageDown>},
 });
 
-// One pass after another: the mode line, one key read without waiting, at most one
-// operation. Returns when an operation leaves this loop for `leave` or quits.
+// One pass after another: the mode line (unless the label says something until the
+// next key), one key read without waiting, at most one operation. Returns when an
+// operation leaves this loop for `leave` or quits.
 template <size_t N>
 Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::string& mode_line,
              const std::string& label, Next leave) {
   for (;;) {
-    ShowModeLine(st, kBrightWhite, mode_line, label);
+    if (!st.LabelHeld) ShowModeLine(st, kBrightWhite, mode_line, label);
     const std::string key = st.console.ReadKey();
+    if (CardWasStopped(st)) HoldModeLabel(st, kCardStoppedText);
     if (key.empty()) {
       st.console.Idle();
       continue;
     }
+    st.LabelHeld = false;
     for (const KeyAction& entry : table) {
       if (entry.key != key) continue;
       const Next next = entry.action(st);
@@ -151,6 +159,7 @@ void Quit(Station& st) {
 
 void RunStation(Station& st, std::unique_ptr<tqr::ProgramTable> program) {
   StartUp(st, std::move(program));
+  TakeCardStopKey(st);
   Next next = Next::MainMode;
   while (next != Next::Quit) {
     next = next == Next::OptionMenu ? OptionMenuLoop(st) : MainModeLoop(st);

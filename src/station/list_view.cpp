@@ -52,6 +52,10 @@ void DrawProgramList(Station& st) {
     s.EndLine();
     s.Color(is_current ? kRed : kBlack, kWhite);
     const ProgramLine& line = LineAt(st.ProgramTable, static_cast<float>(n));
+    if (line.Breakpoint) {
+      s.Locate(row, 2);
+      s.Print(std::string(1, kBreakpointMark));
+    }
     PrintField(s, row, 6, line.Mnemonic);
     PrintField(s, row, 11, line.Param1);
     PrintField(s, row, 23, line.Param2);
@@ -94,6 +98,13 @@ void ShowModeLine(Station& st, int fg, std::string_view text, std::string_view l
   s.Print(text);
   s.EndLine();
   st.ModeLabel = label;
+}
+
+void HoldModeLabel(Station& st, std::string_view label) {
+  std::string text(label);
+  if (text.size() < kModeLabelWidth) text.resize(kModeLabelWidth, ' ');
+  ShowModeLine(st, kBrightWhite, text, text);
+  st.LabelHeld = true;
 }
 
 void CursorUp(Station& st) {

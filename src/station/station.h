@@ -37,6 +37,28 @@ enum class Next { Stay, MainMode, OptionMenu, Quit };
 
 inline constexpr float kDefaultBaseAddress = 768;  // hexadecimal 300
 
+// Where the host run stands.
+enum class RunPhase {
+  kIdle,     // no run yet, or the last one ended by itself
+  kRunning,  // a run is on
+  kBreak,    // stopped before a line with a breakpoint; "C" goes on from there
+  kStopped,  // a stop key (or the stop key for the card) ended it
+};
+
+// What the host run notes of itself as it goes, for the run panel to show.
+struct RunRecord {
+  RunPhase Phase = RunPhase::kIdle;
+  int BreakLine = 0;     // with kBreak: the line the run stopped before
+  double Since = 0;      // clock seconds when the run last began running
+  double Seconds = 0;    // run time before Since (before a breakpoint stopped it)
+  long Lines = 0;        // lines carried out since F7
+  int WaitLine = 0;      // the WAIT line being carried out, 0 for none
+  double WaitSince = 0;  // clock seconds when it began
+  int FinishAxis = 0;    // the axis an FNSH line waits for (1 A, 2 B), 0 for none
+  // Inputs 1 to 6 as last read by the run: -1 not read yet, 0 off, 1 on.
+  std::array<int8_t, 6> InputsRead{-1, -1, -1, -1, -1, -1};
+};
+
 struct Station {
   Station(Console& console, Clock& clock, PortIo& ports, Printer& printer,
           std::filesystem::path working_directory)
@@ -68,6 +90,12 @@ struct Station {
   float CurrentLine = 1;
   float WindowRow = 1;  // 1 to 10
   std::string ModeLabel = "MAIN MODE";
+  // The mode label says something until the next key (where a run stopped): the key
+  // loops do not print their mode line over it meanwhile.
+  bool LabelHeld = false;
+  // The stop key for the card acted and no loop has said so yet.
+  bool CardStopped = false;
+  RunRecord Run;
   tqr::ErrorRoute ErrorRoute = tqr::ErrorRoute::None;
   // The program as last loaded or saved (or at start-up), in its file form: what
   // tells whether ending now would lose work.

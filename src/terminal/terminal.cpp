@@ -10,6 +10,7 @@
 #include "board/motion.h"
 #include "console/keys.h"
 #include "program/program_table.h"
+#include "station/card_stop.h"
 #include "station/frame.h"
 #include "terminal/axis_status.h"
 
@@ -315,6 +316,18 @@ constexpr std::array<MenuRow, 7> kMenu = {{
     {'M', " MAX SPEED   ", ' ', "             "},
 }};
 
+// Under the prompt, until the next command draws the screen again; the cursor stays
+// where the operator types.
+void SayCardStopped(Console& c) {
+  const int row = c.Row();
+  const int col = c.Col();
+  c.Color(kBrightWhite, kBlue);
+  c.Locate(15, 1);
+  c.Print(kCardStoppedText);
+  c.Color(kBlue, kWhite);
+  c.Locate(row, col);
+}
+
 }  // namespace
 
 Next RunTerminal(Station& st) {
@@ -330,6 +343,7 @@ Next RunTerminal(Station& st) {
     const TerminalCommand* command = nullptr;
     while (command == nullptr) {
       const std::string key = c.ReadKey();
+      if (CardWasStopped(st)) SayCardStopped(c);
       if (key.empty()) {
         c.Idle();
       } else if (key == key::kEscape || key == key::kEnter) {

@@ -113,6 +113,36 @@ TEST_F(MotionTest, WaitUntilReadyLastsTheMove) {
   EXPECT_EQ(sim.Axis(1).position, 400);
 }
 
+// A moving axis keeps its ready bit clear until the move ends; the quit must not wait
+// for that. On the simulated card the move ends where it has got to, and a program
+// started there is no longer marked started.
+TEST_F(MotionTest, QuitReachesAMovingAxisAndEndsTheMoveWhereItGotTo) {
+  ASSERT_EQ(RunProgram(link, kBase, 1), 0);
+  ASSERT_EQ(SetIndexCount(link, kBase, 1, 60000), 0);
+  ASSERT_EQ(StartIndex(link, kBase, 1), 0);
+  clock.Advance(1.0);
+  ASSERT_TRUE(sim.Moving(1));
+  ASSERT_TRUE(sim.View().axes[0].started);
+  EXPECT_EQ(SendText(link, kBase, 1, "Q"), kStatusTimedOut) << "the handshake alone waits";
+  trace.Clear();
+  const double start = clock.Peek();
+  EXPECT_EQ(SendQuit(link, kBase, 1), kStatusOk);
+  EXPECT_LT(clock.Peek() - start, 0.2);
+  EXPECT_EQ(BytesTo(trace.Lines(), 0x303), std::vector<int>{'Q'});
+  EXPECT_EQ(trace.Lines().back(), "out 301 07");
+  EXPECT_FALSE(sim.Moving(1));
+  const long position = sim.Axis(1).position;
+  EXPECT_GT(position, 0);
+  EXPECT_LT(position, 60000);
+  EXPECT_EQ(sim.Axis(1).commands.back(), "Q");
+  EXPECT_FALSE(sim.View().axes[0].started);
+  // An axis at rest takes it with the plain handshake.
+  trace.Clear();
+  EXPECT_EQ(SendQuit(link, kBase, 1), kStatusOk);
+  EXPECT_EQ(trace.Lines(), testing::ByteTraces(1, {'Q'}));
+  EXPECT_EQ(sim.Axis(1).position, position);
+}
+
 TEST_F(MotionTest, WaitUntilReadyGivesUpWhenAsked) {
   sim.SetStuck(0x00);
   int asked = 0;

@@ -3,6 +3,7 @@
 // the station, and on 80 columns the station is as it was without the panel.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,39 +21,6 @@ const PaneOptions kEighty{.width = 80, .height = 25, .term = "tmux-256color", .e
 // The panel's rows of lamps as it shows them.
 const std::string kNoOutputs = "│ 1·   2·   3·   4·   5·   6·   │";
 const std::string kInputs1To3Off = "│ 1· S-F1   2· S-F2   3· S-F3   │";
-
-// Cells of a pane's row (counted from 0) from column `from` (from 0) on, as text.
-std::string CellsText(const std::vector<std::vector<PaneCell>>& cells, size_t row, size_t from,
-                      size_t count) {
-  std::string text;
-  if (row >= cells.size()) return text;
-  for (size_t col = from; col < from + count && col < cells[row].size(); ++col)
-    text += cells[row][col].text;
-  return text;
-}
-
-// Where the station's 80 x 25 cells in `eighty` differ from those in `wide`, and
-// anything past column 80 of `eighty`; "" when there is nothing.
-std::string StationDifference(const TmuxSession& wide, const TmuxSession& eighty) {
-  const auto wide_cells = wide.Cells();
-  const auto cells = eighty.Cells();
-  for (size_t row = 0; row < 25; ++row) {
-    const std::string at = "row " + std::to_string(row + 1);
-    if (CellsText(cells, row, 0, 80) != CellsText(wide_cells, row, 0, 80))
-      return at + ":\n" + CellsText(cells, row, 0, 80) + "\n" + CellsText(wide_cells, row, 0, 80);
-    if (!CellsText(cells, row, 80, 100).empty()) return at + ": something past column 80";
-    for (size_t col = 0; row < cells.size() && col < cells[row].size() && col < 80; ++col) {
-      if (cells[row][col].text == " ") continue;  // an erased blank shows no colours
-      const PaneCell& got = cells[row][col];
-      const PaneCell& want = wide_cells[row][col];
-      if (got.fg != want.fg || got.bg != want.bg)
-        return at + ", column " + std::to_string(col + 1) + ": colours " + std::to_string(got.fg) +
-               "/" + std::to_string(got.bg) + " beside " + std::to_string(want.fg) + "/" +
-               std::to_string(want.bg);
-    }
-  }
-  return "";
-}
 
 // Terminal mode's GET INPUTS; leaves the inputs shown, waiting for a key.
 void GetInputs(const TmuxSession& tmux) {
@@ -135,6 +103,8 @@ TEST(CardPanelE2e, HostRunWaitsForAnInputSwitchedOnThePanel) {
 
   tmux.Send("F7");
   ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();
+  tmux.Send("S-F7");  // the card's panel in place of the run's
+  ASSERT_TRUE(tmux.WaitFor("SIMULATED CARD")) << tmux.Screen();
   EXPECT_FALSE(tmux.WaitGone("RUNNING", 1.0)) << "the run waits for input 2";
   EXPECT_NE(tmux.Screen().find(kNoOutputs), std::string::npos) << tmux.Screen();
   tmux.Send("S-F2");
@@ -156,13 +126,18 @@ TEST(CardPanelE2e, FollowsAMoveWhileTheStationWaitsOnTheCard) {
 
   tmux.Send("F7");
   ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();
+  tmux.Send("S-F7");  // the card's panel in place of the run's
+  ASSERT_TRUE(tmux.WaitFor("SIMULATED CARD")) << tmux.Screen();
   // Each pass of the run reads a key only every few seconds; the panel is drawn ten
   // times a second, so the move's progress shows several figures in a few seconds.
   std::set<std::string> figures;
   WaitUntil(
       [&] {
         const std::string screen = tmux.Screen();
-        const size_t at = screen.find("RUN ");
+        // "RUN" and the share of the move done (not the F7 key's "RUN").
+        size_t at = screen.find("RUN ");
+        while (at != std::string::npos && !std::isdigit(static_cast<unsigned char>(screen[at + 4])))
+          at = screen.find("RUN ", at + 1);
         if (at != std::string::npos) figures.insert(screen.substr(at, screen.find('%', at) - at));
         return figures.size() >= 4;
       },
@@ -197,9 +172,9 @@ TEST(CardPanelE2e, ShiftFunctionKeysOnEveryTerminalType) {
     EXPECT_NE(tmux.Screen().find("MAIN MODE"), std::string::npos) << tmux.Screen();
     if (terminal.function_keys) {
       ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux));
-      // The Shift-F keys the panel leaves reach nobody: not as Escape, which would
-      // end terminal mode, nor as text.
-      for (const char* key : {"S-F7", "S-F8", "S-F9", "S-F10"}) tmux.Send(key);
+      // The Shift-F keys nothing takes reach nobody: not as Escape, which would end
+      // terminal mode, nor as text.
+      for (const char* key : {"S-F9", "S-F10"}) tmux.Send(key);
       EXPECT_FALSE(tmux.WaitGone("ENTER COMMAND CHOICE:", 1.0)) << tmux.Screen();
       ASSERT_NO_FATAL_FAILURE(GetInputs(tmux));
       EXPECT_TRUE(tmux.WaitFor("I6:1 I5:0 I4:1 I3:1 I2:0 I1:1")) << tmux.Screen();

@@ -69,6 +69,39 @@ inline void EnterTerminalMode(const TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
 }
 
+// Cells of a pane's row (counted from 0) from column `from` (from 0) on, as text.
+inline std::string CellsText(const std::vector<std::vector<PaneCell>>& cells, size_t row,
+                             size_t from, size_t count) {
+  std::string text;
+  if (row >= cells.size()) return text;
+  for (size_t col = from; col < from + count && col < cells[row].size(); ++col)
+    text += cells[row][col].text;
+  return text;
+}
+
+// Where the station's 80 x 25 cells in `eighty` differ from those in `wide`, and
+// anything past column 80 of `eighty`; "" when there is nothing.
+inline std::string StationDifference(const TmuxSession& wide, const TmuxSession& eighty) {
+  const auto wide_cells = wide.Cells();
+  const auto cells = eighty.Cells();
+  for (size_t row = 0; row < 25; ++row) {
+    const std::string at = "row " + std::to_string(row + 1);
+    if (CellsText(cells, row, 0, 80) != CellsText(wide_cells, row, 0, 80))
+      return at + ":\n" + CellsText(cells, row, 0, 80) + "\n" + CellsText(wide_cells, row, 0, 80);
+    if (!CellsText(cells, row, 80, 100).empty()) return at + ": something past column 80";
+    for (size_t col = 0; row < cells.size() && col < cells[row].size() && col < 80; ++col) {
+      if (cells[row][col].text == " ") continue;  // an erased blank shows no colours
+      const PaneCell& got = cells[row][col];
+      const PaneCell& want = wide_cells[row][col];
+      if (got.fg != want.fg || got.bg != want.bg)
+        return at + ", column " + std::to_string(col + 1) + ": colours " + std::to_string(got.fg) +
+               "/" + std::to_string(got.bg) + " beside " + std::to_string(want.fg) + "/" +
+               std::to_string(want.bg);
+    }
+  }
+  return "";
+}
+
 // F10 from main mode: the station ends with status 0.
 inline void QuitWithF10(const TmuxSession& tmux) {
   tmux.Send("F10");

@@ -1,0 +1,256 @@
+#include "station/run_panel.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "station/frame.h"
+#include "station/list_view.h"
+
+namespace tqr {
+namespace {
+
+// The box: one blank column of the station's blue, then the box, then its shadow.
+constexpr int kBoxLeft = 2;
+constexpr int kBoxRight = kRunPanelWidth - 2;
+constexpr int kBoxBottom = Screen::kRows - 1;
+constexpr int kInner = kBoxRight - kBoxLeft - 1;  // columns inside the frame
+constexpr int kTextCol = kBoxLeft + 2;
+constexpr int kTextWidth = kBoxRight - 1 - kTextCol;  // a blank before the frame
+
+constexpr char kLampOn = char(254);   // a filled square
+constexpr char kLampOff = char(250);  // a small dot
+
+// Rows of the panel, counted from 1.
+constexpr int kStateRow = 2;
+constexpr int kCountsRow = 3;
+constexpr int kLinesRule = 4;
+constexpr int kFirstLineRow = 5;
+constexpr int kWaitRule = 10;
+constexpr int kWaitRow = 11;
+constexpr int kLoopsRule = 13;
+constexpr int kFirstLoopRow = 14;
+constexpr int kIoRule = 16;
+constexpr int kOutputsRow = 17;
+constexpr int kInputsRow = 18;
+constexpr int kAxesRow = 19;
+constexpr int kBreakpointsRule = 20;
+constexpr int kBreakpointsRow = 21;
+constexpr int kKeysRow = 22;
+constexpr int kStopKeyRow = 23;
+
+// Prints inside the box from `col`, cut at its right edge.
+void Text(Screen& s, int row, int col, std::string_view text, int fg = kBlack) {
+  const int room = kBoxRight - col;
+  if (room <= 0) return;
+  s.Color(fg, kWhite);
+  s.Locate(row, col);
+  s.Print(text.substr(0, static_cast<size_t>(room)));
+}
+
+// A rule across the box with a title in it: the top frame or a divider.
+void Rule(Screen& s, int row, char left, char right, std::string_view title) {
+  s.Color(kBlack, kWhite);
+  BoxRow(s, row, kBoxLeft, left, glyph::kHorizontal, kInner, right);
+  if (!title.empty()) Text(s, row, kTextCol, title);
+}
+
+std::string Tenths(long tenths) {
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+std::string RightAligned(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string StateText(const RunView& view) {
+  switch (view.phase) {
+    case RunPhase::kRunning:
+      return "RUNNING";
+    case RunPhase::kBreak:
+      return "BREAK AT LINE " + std::to_string(view.break_line);
+    case RunPhase::kStopped:
+      return "STOPPED";
+    case RunPhase::kIdle:
+      break;
+  }
+  return "IDLE";
+}
+
+// Items on `rows` rows from `first_row`, two blanks apart; those that do not fit are
+// counted at the end of the last row.
+void ItemRows(Screen& s, int first_row, int rows, const std::vector<std::string>& items) {
+  if (items.empty()) {
+    Text(s, first_row, kTextCol, "NONE");
+    return;
+  }
+  size_t next = 0;
+  for (int r = 0; r < rows && next < items.size(); ++r) {
+    std::string line;
+    const bool last_row = r == rows - 1;
+    while (next < items.size()) {
+      const std::string item = (line.empty() ? "" : "  ") + items[next];
+      const size_t left_over = items.size() - next - 1;
+      // On the last row an item stays only if the count of the rest still fits.
+      const size_t tail =
+          last_row && left_over > 0 ? 2 + 1 + std::to_string(left_over).size() + 5 : 0;
+      if (line.size() + item.size() + tail > static_cast<size_t>(kTextWidth)) break;
+      line += item;
+      ++next;
+    }
+    if (last_row && next < items.size())
+      line += (line.empty() ? "+" : "  +") + std::to_string(items.size() - next) + " MORE";
+    Text(s, first_row + r, kTextCol, line);
+  }
+}
+
+void Lamps(Screen& s, int row, std::string_view label, const std::array<int8_t, 6>& states) {
+  Text(s, row, kTextCol, label);
+  for (int n = 1; n <= 6; ++n) {
+    const int col = kTextCol + 5 + (n - 1) * 4;
+    Text(s, row, col, std::to_string(n));
+    const int8_t state = states[static_cast<size_t>(n - 1)];
+    const char lamp = state < 0 ? '?' : state == 1 ? kLampOn : kLampOff;
+    Text(s, row, col + 1, std::string(1, lamp), state == 1 ? kRed : kBlack);
+  }
+}
+
+std::string WaitText(const RunView& view) {
+  switch (view.wait) {
+    case RunWait::kTime:
+      return "WAIT   " + Tenths(view.wait_tenths) + " S LEFT";
+    case RunWait::kInputs:
+      return "INPUTS 6-1  " + view.pattern;
+    case RunWait::kFinish:
+      return view.finish_axis == 0
+                 ? "FNSH"
+                 : std::string("FNSH   AXIS ") + (view.finish_axis == 1 ? "A" : "B");
+    case RunWait::kNothing:
+      break;
+  }
+  return "NOTHING";
+}
+
+// The inputs last read, input 6 first as a pattern names them.
+std::string InputsAsPattern(const RunView& view) {
+  std::string text;
+  for (int n = 6; n >= 1; --n) {
+    const int8_t state = view.inputs[static_cast<size_t>(n - 1)];
+    text += state < 0 ? '?' : static_cast<char>('0' + state);
+  }
+  return text;
+}
+
+void DrawRun(Screen& s, const RunView& view) {
+  s.Color(kWhite, kBlue);
+  s.Cls();
+  for (int row = 1; row < kBoxBottom; ++row) {
+    s.Color(kBlack, kWhite);
+    BoxRow(s, row, kBoxLeft, glyph::kVertical, ' ', kInner, glyph::kVertical);
+    if (row > 1) Shadow(s, 2);
+  }
+  Rule(s, 1, glyph::kTopLeft, glyph::kTopRight, " HOST RUN ");
+  Rule(s, kBoxBottom, glyph::kBottomLeft, glyph::kBottomRight, "");
+  Shadow(s, 2);
+  s.Locate(kBoxBottom + 1, kBoxLeft + 2);
+  Shadow(s, kInner + 2);
+
+  const bool urgent = view.phase == RunPhase::kRunning || view.phase == RunPhase::kBreak;
+  Text(s, kStateRow, kTextCol, StateText(view), urgent ? kRed : kBlack);
+  const std::string lines = "LINES " + std::to_string(view.lines_done);
+  Text(s, kCountsRow, kTextCol, "TIME " + Tenths(view.tenths) + " S");
+  Text(s, kCountsRow, kBoxRight - 1 - static_cast<int>(lines.size()), lines);
+
+  Rule(s, kLinesRule, glyph::kTeeRight, glyph::kTeeLeft, " PROGRAM ");
+  int row = kFirstLineRow;
+  for (const RunLineView& line : view.lines) {
+    const bool current = line.number == view.current;
+    std::string text = current ? ">" : " ";
+    text += line.breakpoint ? kBreakpointMark : ' ';
+    text += RightAligned(std::to_string(line.number), 4) + " " + line.mnemonic;
+    if (!line.param1.empty())
+      text += std::string(std::max<size_t>(1, 5 - line.mnemonic.size()), ' ') + line.param1;
+    if (!line.param2.empty()) text += " " + line.param2;
+    Text(s, row++, kTextCol, text, current ? kRed : kBlack);
+  }
+
+  Rule(s, kWaitRule, glyph::kTeeRight, glyph::kTeeLeft, " WAITS FOR ");
+  Text(s, kWaitRow, kTextCol, WaitText(view));
+  if (view.wait == RunWait::kInputs)
+    Text(s, kWaitRow + 1, kTextCol, "READ        " + InputsAsPattern(view));
+
+  Rule(s, kLoopsRule, glyph::kTeeRight, glyph::kTeeLeft, " LOOP COUNTERS (LINE:COUNT) ");
+  std::vector<std::string> loops;
+  for (const RunLoopView& loop : view.loops)
+    loops.push_back(std::to_string(loop.line) + ":" + std::to_string(loop.counter));
+  ItemRows(s, kFirstLoopRow, 2, loops);
+
+  Rule(s, kIoRule, glyph::kTeeRight, glyph::kTeeLeft, " OUTPUTS, INPUTS READ, AXES ");
+  Lamps(s, kOutputsRow, "OUT", view.outputs);
+  Lamps(s, kInputsRow, "IN", view.inputs);
+  Text(s, kAxesRow, kTextCol, "AXES");
+  Text(s, kAxesRow, kTextCol + 5, view.axis_a ? "A ON " : "A OFF", view.axis_a ? kRed : kBlack);
+  Text(s, kAxesRow, kTextCol + 12, view.axis_b ? "B ON " : "B OFF", view.axis_b ? kRed : kBlack);
+
+  Rule(s, kBreakpointsRule, glyph::kTeeRight, glyph::kTeeLeft, " BREAKPOINTS ");
+  std::vector<std::string> breakpoints;
+  for (int line : view.breakpoints) breakpoints.push_back(std::to_string(line));
+  ItemRows(s, kBreakpointsRow, 1, breakpoints);
+  Text(s, kKeysRow, kTextCol, "B BREAKPOINT  C CONTINUE");
+  Text(s, kStopKeyRow, kTextCol, "SHIFT-F8 STOPS THE CARD");
+}
+
+}  // namespace
+
+void DrawRunPanel(const RunView& view, std::span<Cell> cells) {
+  if (cells.size() < size_t{Screen::kRows} * kRunPanelWidth) return;
+  Screen canvas;
+  DrawRun(canvas, view);
+  for (int row = 1; row <= Screen::kRows; ++row)
+    for (int col = 1; col <= kRunPanelWidth; ++col)
+      cells[static_cast<size_t>((row - 1) * kRunPanelWidth + col - 1)] = canvas.At(row, col);
+}
+
+bool RunPanel::Wanted() const {
+  return st_.Run.Phase == RunPhase::kRunning || st_.Run.Phase == RunPhase::kBreak;
+}
+
+bool RunPanel::Changed() {
+  // While a run is on its time changes all the time: it is looked at ten times a
+  // second. Otherwise only a key changes what it shows, and each look finds it.
+  double now = 0;
+  if (Running()) {
+    now = st_.clock.Now();
+    // The slack keeps rounding of the clock from putting a due look off.
+    if (drawn_ && now - looked_at_ < kRunPanelRefresh - 1e-6) return false;
+    looked_at_ = now;
+  }
+  seen_ = TakeRunView(st_, now);
+  seen_fresh_ = !drawn_ || !(seen_ == shown_);
+  return seen_fresh_;
+}
+
+void RunPanel::Draw(std::span<Cell> cells) {
+  if (!seen_fresh_) {
+    const double now = Running() ? st_.clock.Now() : 0;
+    if (Running()) looked_at_ = now;
+    seen_ = TakeRunView(st_, now);
+  }
+  shown_ = seen_;
+  seen_fresh_ = false;
+  drawn_ = true;
+  DrawRunPanel(shown_, cells);
+}
+
+double RunPanel::NextRefresh() {
+  if (!drawn_) return 0;
+  if (!Running()) return -1;
+  const double wait = looked_at_ + kRunPanelRefresh - st_.clock.Now();
+  return wait > 0 ? wait : 0;
+}
+
+bool RunPanel::Running() const {
+  return st_.Run.Phase == RunPhase::kRunning;
+}
+
+}  // namespace tqr
