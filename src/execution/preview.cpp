@@ -368,7 +368,7 @@ std::optional<std::string> TransferFinding(const ProgramLine& line) {
   if (m == "INPT" || m == "UNTL" || m == "OUT") {
     if (line.Param1.find('X') == std::string::npos && Whole(p1, 255)) return std::nullopt;
     std::string sent = std::to_string(bytes[0]);
-    if (m == "OUT") sent += " " + std::to_string(bytes[1]);
+    if (m == "OUT") sent.append(" ").append(std::to_string(bytes[1]));
     return m + " " + line.Param1 + " SENT AS " + sent;
   }
   if ((m == "WAIT" && !Whole(p1, 65535)) || (m == "POS" && !(p1 >= 0 && p1 <= 65535)))
