@@ -3,8 +3,9 @@
 // and for each place where the station waits for the operator, what it costs while
 // nobody types: wake-ups per second, CPU and bytes written, counted exactly by the
 // kernel (context switches and run time of the process) over the idle seconds. Then
-// the same in 120 columns, where the card's panel shows beside the station, idle and
-// while an axis moves.
+// the same for a program run from the PC that waits (on an input, in a WAIT loop),
+// and in 120 columns, where the card's panel shows beside the station, idle and while
+// an axis moves.
 //
 //   station_terminal <path to tqr7400-sim> [idle seconds, default 10]
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,8 +33,8 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 // Keys as an xterm-256color terminal sends them.
-const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS", kF6 = "\x1b[17~",
-                  kF10 = "\x1b[21~";
+const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS", kF5 = "\x1b[15~",
+                  kF6 = "\x1b[17~", kF7 = "\x1b[18~", kF10 = "\x1b[21~";
 
 // The places where the station waits for the operator: the keys that lead there from
 // the main screen, and a text the screen shows once it is there.
@@ -58,6 +60,20 @@ const Place kPanelPlaces[] = {
     {"axis A moving (N 20000, G)", {kF6, kF1, "n", "20000\r", "g"}, "%"},
 };
 constexpr unsigned short kPanelColumns = 120;
+// Program files for the runs that wait, loaded with F5 and run with F7.
+struct WaitingRun {
+  const char* name;
+  const char* file;  // NAME.TQ7
+  const char* text;  // its lines
+  const char* goal;  // % of a core
+};
+const WaitingRun kWaitingRuns[] = {
+    {"run waiting in UNTL (F5, F7)", "UNTL", "\"UNTL\",\"1XXXXX\",\"1\",\"\",\"\"\r\n", "1.5"},
+    {"run in an INPT/GOTO loop (F5, F7)", "POLL",
+     "\"INPT\",\"1XXXXX\",\"3\",\"\",\"\"\r\n\"GOTO\",\"1\",\"\",\"\",\"\"\r\n", "1.5"},
+    {"run in WAIT 0.01 / GOTO 1 (F5, F7)", "WAITLOOP",
+     "\"WAIT\",\"0.01\",\"\",\"\",\"\"\r\n\"GOTO\",\"1\",\"\",\"\",\"\"\r\n", "2"},
+};
 
 // Reads whatever the station writes for `seconds`; returns the bytes read.
 size_t Drain(int fd, double seconds, std::string* seen = nullptr) {
@@ -110,7 +126,7 @@ Usage UsageOf(pid_t pid) {
 // The station started in a fresh pseudo-terminal, and ended with it.
 class Station {
  public:
-  Station(const char* program, unsigned short columns) {
+  Station(const char* program, unsigned short columns, const char* dir = nullptr) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = columns;
@@ -119,6 +135,7 @@ class Station {
     if (pid_ == 0) {
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
+      if (dir != nullptr && chdir(dir) != 0) _exit(126);
       execl(program, program, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -239,6 +256,24 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("goal: at most a few wake-ups a second, at most 0.1%% of a core, 0 bytes/s\n");
+  // Runs that wait read the inputs or sleep to a deadline: about a thousand or a
+  // hundred wake-ups a second, and no bytes while the screen does not change.
+  std::string dir_template = std::filesystem::temp_directory_path() / "tqr7400-bench-XXXXXX";
+  const char* dir = mkdtemp(dir_template.data());
+  if (dir != nullptr) {
+    std::printf("a program run from the PC that waits, %.0f s each\n", idle_seconds);
+    for (const WaitingRun& run : kWaitingRuns) {
+      std::ofstream(std::string(dir) + "/" + run.file + ".TQ7", std::ios::binary) << run.text;
+      const std::string program = std::filesystem::absolute(argv[1]);  // started in `dir`
+      Station station(program.c_str(), 80, dir);
+      if (StartStation(station) < 0) return 1;
+      const Place place{run.name, {kF5, std::string(run.file) + "\r", kF7}, "RUNNING"};
+      MeasureAt(station, place, idle_seconds);
+      std::printf("  %-32s goal: at most %s %% of a core\n", "", run.goal);
+      std::remove((std::string(dir) + "/" + run.file + ".TQ7").c_str());
+    }
+    rmdir(dir);
+  }
   // The move lasts about 20 s: it is measured within it.
   const double panel_seconds = std::min(idle_seconds, 15.0);
   std::printf("with the card's panel, %d columns, %.0f s in each place\n", kPanelColumns,
