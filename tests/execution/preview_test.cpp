@@ -542,5 +542,22 @@ TEST(PreviewScreen, OptionMenuF8ShowsThePictureAndAnyKeyReturns) {
   EXPECT_TRUE(trace.Lines().empty());
 }
 
+TEST(PreviewScreen, AKeyPagesOnThroughTheFindingsThenReturns) {
+  TestStation t;
+  Fill(t.st.ProgramTable, std::vector<Line>(9, {"DECL", "0"}));
+  t.console.Keys({key::F(8), "a"});
+  testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
+  const Screen& s = t.console;
+  EXPECT_EQ(s.RowText(1).substr(0, 36), "PROGRAM PREVIEW - CHECKS 9 TO 9 OF 9");
+  EXPECT_EQ(s.RowText(2).substr(0, 28), "LINE 9: DECL 0, NOT 1 TO 127");
+
+  TestStation back;
+  Fill(back.st.ProgramTable, std::vector<Line>(9, {"DECL", "0"}));
+  back.console.Keys({"a", "b", "c"});
+  EXPECT_EQ(ShowPreview(back.st), Next::Stay);
+  EXPECT_EQ(back.console.Pending(), 1u) << "two keys for the two pages";
+  EXPECT_NE(back.console.RowText(1).find("TQR"), std::string::npos) << "the station's screen";
+}
+
 }  // namespace
 }  // namespace tqr
