@@ -64,6 +64,12 @@ Verdict HomingType(const Station&, const Answer& answer) {
   return answer.value == 0 || answer.value == 1 ? Verdict::kAccept : Verdict::kAskAgain;
 }
 
+// Whole steps as the transfer rounds a count or a position (half to even), so the
+// position kept is where the steps sent take the axis.
+float Steps(float value) {
+  return std::nearbyint(value);
+}
+
 // A target the card cannot reach in one index count would be sent truncated while the
 // box showed the target, so it is asked for again.
 Verdict Target(const Station& st, const Answer& answer) {
@@ -71,7 +77,7 @@ Verdict Target(const Station& st, const Answer& answer) {
   const std::array<const AxisSettings*, 2> axes = {&st.AxisA, &st.AxisB};
   for (int n = 0; n < 2; ++n) {
     if (axes[n]->Enabled != 1) continue;
-    if (std::fabs(double{answer.value} - st.TerminalPosition[n]) > kMaxSteps)
+    if (std::fabs(double{Steps(answer.value)} - st.TerminalPosition[n]) > kMaxSteps)
       return Verdict::kAskAgain;
   }
   return Verdict::kAccept;
@@ -96,12 +102,6 @@ float& Position(Station& st, int axis) {
 // Whether the link's last transfer got through (the link halts at a refusal).
 bool Taken(const BoardLink& link) {
   return link.refused == 0;
-}
-
-// Whole steps as the transfer rounds a count or a position (half to even), so the
-// position kept is where the steps sent take the axis.
-float Steps(float value) {
-  return std::nearbyint(value);
 }
 
 using SendValue = BoardStatus (*)(BoardLink&, float base, float axis, float value);

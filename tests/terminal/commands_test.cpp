@@ -213,6 +213,16 @@ TEST(TerminalCommands, PositionMovesByTheDifference) {
        {"+", "N 65535", "G"},
        {},
        {{kPos, "   65535", "       0"}}},
+      // The target goes out in whole steps: 65535.4 is 65535 of them, 65535.6 one more.
+      {"P 65535.4 steps away",
+       nullptr,
+       "P",
+       {"65535.4"},
+       false,
+       {"+", "N 65535", "G"},
+       {},
+       {{kPos, "   65535", "       0"}}},
+      {"P 65535.6 steps away asks again", nullptr, "P", {"65535.6"}, true, {}, {}, {}},
       // The card takes two bytes of steps: the box must not show a place it never reaches.
       {"P beyond 65535 steps asks again", nullptr, "P", {"65536"}, true, {}, {}, {}},
       {"P too far for axis B is refused for both",
