@@ -11,6 +11,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,14 +55,15 @@ double CpuSeconds() {
 }
 
 // A console that sleeps like the terminal one: a key read costs one poll of the
-// keyboard, idles sleep on it to the microsecond (at most a second). It gives F8 once
-// `stop_after` has passed.
+// keyboard unless a wait just ended with nothing from it, idles sleep on it to the
+// microsecond (at most a second). It gives F8 once `stop_after` has passed.
 class SleepingConsole final : public tqr::Console {
  public:
   std::string ReadKey() override {
     ++reads;
     pollfd keyboard{STDIN_FILENO, POLLIN, 0};
-    poll(&keyboard, 1, 0);
+    if (!quiet_) poll(&keyboard, 1, 0);
+    quiet_ = false;
     if (stop_at && Steady::now() >= *stop_at) return tqr::key::F(8);
     return "";
   }
@@ -71,12 +73,15 @@ class SleepingConsole final : public tqr::Console {
     const timespec limit{static_cast<time_t>(seconds),
                          static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
     pollfd keyboard{STDIN_FILENO, 0, 0};  // the terminal's one wait, never woken here
-    ppoll(&keyboard, 1, &limit, nullptr);
+    quiet_ = ppoll(&keyboard, 1, &limit, nullptr) == 0;
   }
   void Bell() override {}
 
   long reads = 0;
   std::optional<Steady::time_point> stop_at;
+
+ private:
+  bool quiet_ = false;
 };
 
 // A station on the simulated card with the real clock.
@@ -145,6 +150,24 @@ void CpuInWaitLoop() {
   b.Program({{"WAIT", "0.01"}, {"GOTO", "1"}});
   b.console.stop_at = Steady::now() + std::chrono::seconds(5);
   PrintUsage("CPU of a WAIT 0.01 / GOTO 1 loop (5 s)", Measure([&] { tqr::HostRun(b.st); }), "2");
+}
+
+// What a thread that does nothing but sleep to a deadline every millisecond costs on
+// this machine: the least any wait that reads the inputs that often can cost.
+void CpuOfABareMillisecondLoop() {
+  PrintUsage("CPU of a bare 1 ms sleep loop (5 s)", Measure([] {
+               timespec next{};
+               clock_gettime(CLOCK_MONOTONIC, &next);
+               for (int i = 0; i < 5000; ++i) {
+                 next.tv_nsec += 1000000;
+                 if (next.tv_nsec >= 1000000000) {
+                   next.tv_nsec -= 1000000000;
+                   ++next.tv_sec;
+                 }
+                 clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+               }
+             }),
+             "-");
 }
 
 void CpuInUntil() {
@@ -269,6 +292,7 @@ int main() {
   CpuInWait();
   CpuInWaitLoop();
   CpuInFinish();
+  CpuOfABareMillisecondLoop();
   CpuInUntil();
   CpuInInputLoop();
   // Each waits for input 6 on, then for it off again, and starts over.

@@ -24,6 +24,9 @@ namespace {
 // move is seen to end soon after it does; a long one costs about fifty polls a second.
 constexpr double kShortestNap = 0.001;
 constexpr double kLongestNap = 0.020;
+// A sleep on the keyboard may end late by a thousandth of its length (more for a
+// process that runs niced): a WAIT sleeps to this long before its end, then to its end.
+constexpr double kLastSleep = 0.020;  // seconds
 
 double NapAfter(double waited) {
   return std::clamp(waited / 10, kShortestNap, kLongestNap);
@@ -129,7 +132,7 @@ LineResult Wait(Station& st, const ProgramLine& line) {
       if (StopKeyPressed(st)) return {LineEnd::kStopped};
       const double left = deadline - st.clock.Now();
       if (left <= 0) break;
-      st.console.IdleFor(left);
+      st.console.IdleFor(left > kLastSleep ? left - kLastSleep : left);
     }
   }
   return MoveOn(st);

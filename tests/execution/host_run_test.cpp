@@ -790,20 +790,32 @@ TEST(StopKeys, EndAWaitInASingleStepOnItsLine) {
   EXPECT_EQ(h.console.RowText(20).substr(1, 15), " F1 - INSERT   ");
 }
 
+// A long sleep may end late by a thousandth of its length: a WAIT sleeps to shortly
+// before its end, then the short rest to its end; a short one sleeps once.
 TEST(Wait, SleepsForItsLengthOnTheClock) {
   struct Case {
     const char* seconds;
     double waited;
+    int sleeps;
   };
-  for (const Case& c : {Case{"0.5", 0.5}, Case{"2", 2}, Case{"0", 0}, Case{"-3", 0}}) {
+  for (const Case& c : {Case{"0.5", 0.5, 2}, Case{"2", 2, 2}, Case{"0.01", 0.01, 1},
+                        Case{"0", 0, 0}, Case{"-3", 0, 0}}) {
     SCOPED_TRACE(c.seconds);
     HostStation h;
     h.SleepOnTheClock();
+    std::vector<double> sleeps;
+    h.console.on_idle_for = [&h, &sleeps, sleep = h.console.on_idle_for](double seconds) {
+      sleeps.push_back(seconds);
+      sleep(seconds);
+    };
     h.Program({{"WAIT", c.seconds}});
     const double start = h.clock.Peek();
     EXPECT_EQ(ExecuteLine(h.st).end, LineEnd::kDone);
     EXPECT_NEAR(h.clock.Peek() - start, c.waited, 1e-5);
-    EXPECT_EQ(h.naps, c.waited > 0 ? 1 : 0) << "one sleep, then the last millisecond";
+    ASSERT_EQ(sleeps.size(), static_cast<size_t>(c.sleeps)) << "no watching the clock awake";
+    if (c.sleeps > 0) {
+      EXPECT_LE(sleeps.back(), 0.02 + 1e-9);
+    }
     EXPECT_EQ(h.st.CurrentLine, 2);
   }
 }
