@@ -149,10 +149,6 @@ int FirstLoopBeyondTheCard(const ProgramTable& table) {
   return 0;
 }
 
-std::string NoAnswerText(int axis) {
-  return std::string("AXIS ") + (axis == 1 ? "A" : "B") + " DOES NOT ANSWER";
-}
-
 Next SendProgram(Station& st) {
   Console& c = st.console;
   st.AxisChoice =

@@ -40,8 +40,6 @@ int FirstLoopBeyondTheCard(const ProgramTable& table);
 // commands, to axis 1 or 2; any other axis gets nothing. A link that halts at a refusal
 // ends the download at the first byte not taken.
 void DownloadProgram(BoardLink& link, float base, float axis, const ProgramTable& table, int size);
-// "AXIS A DOES NOT ANSWER" or "AXIS B DOES NOT ANSWER".
-std::string NoAnswerText(int axis);
 // Option menu F5: asks for the axis, numbers the lines, refuses a program larger than
 // the card's memory or with a LOOP count the card cannot take, otherwise downloads it
 // and shows "PROGRAM SENT" for a short pause; a download the axis stops taking ends

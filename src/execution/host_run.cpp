@@ -12,7 +12,6 @@
 #include "board/detection.h"
 #include "board/motion.h"
 #include "console/keys.h"
-#include "execution/download.h"
 #include "station/frame.h"
 #include "station/list_view.h"
 
@@ -319,8 +318,7 @@ LineResult ExecuteLine(Station& st) {
 }
 
 RunResult RunPasses(Station& st) {
-  // Lines reached by passes that did no work since the last one that did, and when
-  // the first of those passes began (negative while there is none).
+  // Lines reached by passes that did no work since the last one that did.
   std::bitset<kMaxProgramLines + 1> idle_lines;
   double next_read = -1;  // when such a run reads its inputs next (negative: none yet)
   for (;;) {

@@ -261,7 +261,7 @@ void ShowNoAnswer(Station& st, int axis) {
   Console& c = st.console;
   DrawTerminalPromptBox(c);
   c.Locate(18, 3);
-  c.Print(axis == 1 ? "AXIS A DOES NOT ANSWER" : "AXIS B DOES NOT ANSWER");
+  c.Print(NoAnswerText(axis));
   c.Locate(20, 3);
   c.Print("PRESS ANY KEY TO CONTINUE");
   WaitForAnyKey(c);
