@@ -255,18 +255,22 @@ void PulsesSeen(const char* what, const std::vector<tqr::ProgramLine>& program) 
     if (read != inputs.reads.end() && *read < end) ++seen[width_of[i]];
   }
   double longest = 0;
+  long gaps = 0, over = 0;  // gaps between reads, and those over 2 ms
   for (size_t i = 1; i < inputs.reads.size(); ++i) {
     if (inputs.reads[i] < start || inputs.reads[i] > console.stop_at.value()) continue;
-    longest = std::max(longest, Seconds(inputs.reads[i] - inputs.reads[i - 1]));
+    const double gap = Seconds(inputs.reads[i] - inputs.reads[i - 1]);
+    longest = std::max(longest, gap);
+    ++gaps;
+    over += gap > 0.002;
   }
   std::printf("  %s, %.0f s of pulses: seen", what, kSeconds);
   for (size_t w = 0; w < kWidths.size(); ++w)
     std::printf(" %.1f ms %d/%d%s", 1000 * kWidths[w], seen[w], sent[w],
                 w + 1 < kWidths.size() ? "," : "\n");
   std::printf(
-      "  %s: shortest pulse always seen %.3f ms (the longest gap between reads)"
-      "   goal: 2 ms\n",
-      what, 1000 * longest);
+      "  %s: shortest pulse always seen %.3f ms (the longest gap between reads; "
+      "%ld of %ld gaps over 2 ms)   goal: 2 ms\n",
+      what, 1000 * longest, over, gaps);
 }
 
 void LinesPerSecond() {

@@ -318,7 +318,8 @@ LineResult ExecuteLine(Station& st) {
 }
 
 RunResult RunPasses(Station& st) {
-  // Lines reached by passes that did no work since the last one that did.
+  // Lines where passes began that did no work, since the last one that did or the
+  // last sleep: back on one of them, the run has gone round once.
   std::bitset<kMaxProgramLines + 1> idle_lines;
   double next_read = -1;  // when such a run reads its inputs next (negative: none yet)
   for (;;) {
@@ -347,14 +348,16 @@ RunResult RunPasses(Station& st) {
       next_read = -1;
     } else {
       // Back on a line with no work done since: the run only waits for its inputs. It
-      // sleeps to the next read on a grid of kInputPeriod, so a late wake-up does not
-      // push the later reads back.
+      // sleeps once a round, to the next read on a grid of kInputPeriod, so a late
+      // wake-up does not push the later reads back, nor a line that only jumps add a
+      // second sleep before the next read.
       idle_lines.set(static_cast<size_t>(first_row));
       if (idle_lines.test(static_cast<size_t>(TableRow(st.CurrentLine)))) {
         const double now = st.clock.Now();
         next_read = next_read < 0 ? now + kInputPeriod : next_read + kInputPeriod;
         if (next_read <= now) next_read = now;  // fell behind: read at once, then on
         st.console.IdleFor(next_read - now);
+        idle_lines.reset();
       }
     }
   }

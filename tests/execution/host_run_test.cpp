@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -408,6 +409,12 @@ TEST(HostRun, F8StopsAnUntlThatNeverMatches) {
 struct Pulse {
   double at;
   double width;
+  double every = 0;  // seconds from one pulse to the next; 0 for one pulse
+  bool On(double t) const {
+    if (t < at) return false;
+    const double since = every > 0 ? std::fmod(t - at, every) : t - at;
+    return since < width;
+  }
 };
 
 // Runs `program` on a station whose console sleeps on the clock, each sleep `late`
@@ -421,7 +428,7 @@ void RunWithPulse(HostStation& h, const std::vector<Line>& program, Pulse pulse,
   h.inputs.on_input_read = [&h, start, pulse, reads](int) {
     const double t = h.clock.Peek() - start;
     if (reads) reads->push_back(t);
-    h.card.SetInput(6, t >= pulse.at && t < pulse.at + pulse.width);
+    h.card.SetInput(6, pulse.On(t));
   };
   // A pulse never seen would hold the run: a stop key a second after it ends the test.
   h.console.on_idle_for = [&h, start, pulse, late, sleep = h.console.on_idle_for](double seconds) {
@@ -468,6 +475,16 @@ TEST(HostRun, AnInputWaitReadsOnAMillisecondGrid) {
         std::count_if(reads.begin(), reads.end(), [](double t) { return t < 1.0; });
     EXPECT_NEAR(first_second, 1000, 2);
   }
+  // Waiting for the pulse, then for its end, then starting over through a line that
+  // only jumps: one sleep a round, so the reads keep their millisecond.
+  HostStation h;
+  std::vector<double> reads;
+  RunWithPulse(h, {{"UNTL", "1XXXXX", "1"}, {"UNTL", "0XXXXX", "2"}, {"GOTO", "1"}},
+               {0.1, 0.0031, 0.0257}, &reads);
+  ASSERT_GT(reads.size(), 1000u);
+  double longest = 0;
+  for (size_t i = 1; i < reads.size(); ++i) longest = std::max(longest, reads[i] - reads[i - 1]);
+  EXPECT_LE(longest, 0.001 + 1e-6);
 }
 
 // A WAIT sleeps to its end and no longer: a WAIT 0.01 / GOTO 1 loop goes round a
