@@ -366,7 +366,9 @@ std::optional<std::string> TransferFinding(const ProgramLine& line) {
              std::to_string(kMostCardLoopTimes);
   }
   if (m == "INPT" || m == "UNTL" || m == "OUT") {
-    if (line.Param1.find('X') == std::string::npos && Whole(p1, 255)) return std::nullopt;
+    // An X (or any other letter) ends the number the pattern goes out as.
+    if (line.Param1.find_first_not_of("0123456789") == std::string::npos && Whole(p1, 255))
+      return std::nullopt;
     std::string sent = std::to_string(bytes[0]);
     if (m == "OUT") sent.append(" ").append(std::to_string(bytes[1]));
     return m + " " + line.Param1 + " SENT AS " + sent;

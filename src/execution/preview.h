@@ -96,9 +96,9 @@ CardModel StationCard(Station& st);
 // counts outside 1 to 32767, unknown mnemonics, a program larger than the card's
 // memory, WAITs longer than the horizon, AXIS lines naming an absent axis, operands
 // outside the ranges the entry dialogs name, and what a download cannot carry as
-// written (a LOOP count over 255; an input or output pattern with an X or past 255, a
-// WAIT with a fraction or past 65535 s, a negative POS or one past 65535), with what
-// the card would receive.
+// written (a LOOP count over 255; an input or output pattern with an X, or any other
+// letter, or past 255; a WAIT with a fraction or past 65535 s; a negative POS or one
+// past 65535), with what the card would receive.
 std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel& card);
 // One finding as the preview lists it: "LINE 12: " and its text.
 std::string CheckLineText(const CheckEntry& entry);

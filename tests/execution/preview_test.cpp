@@ -333,6 +333,7 @@ TEST(Preview, ChecksOfOperandsAndOfWhatADownloadCarries) {
       {{"INPT", "10001X", "1"}, "INPT 10001X SENT AS 17", {"INPT", "000011", "1"}},
       {{"INPT", "000256", "1"}, "INPT 000256 SENT AS 0", {"INPT", "000255", "1"}},
       {{"UNTL", "X00001", "1"}, "UNTL X00001 SENT AS 0", {"UNTL", "000001", "1"}},
+      {{"UNTL", "1xxxx1", "1"}, "UNTL 1xxxx1 SENT AS 1", {"UNTL", "000101", "1"}},
       {{"UNTL", "001000", "1"}, "UNTL 001000 SENT AS 232", {"UNTL", "000111", "1"}},
       {{"OUT", "111111"}, "OUT 111111 SENT AS 7 178", {"OUT", "000101"}},
       {{"OUT", "1XXXX0"}, "OUT 1XXXX0 SENT AS 1 0", {"OUT", "000000"}},
