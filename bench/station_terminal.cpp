@@ -262,17 +262,20 @@ int main(int argc, char** argv) {
   const char* dir = mkdtemp(dir_template.data());
   if (dir != nullptr) {
     std::printf("a program run from the PC that waits, %.0f s each\n", idle_seconds);
+    bool started = true;
     for (const WaitingRun& run : kWaitingRuns) {
       std::ofstream(std::string(dir) + "/" + run.file + ".TQ7", std::ios::binary) << run.text;
       const std::string program = std::filesystem::absolute(argv[1]);  // started in `dir`
       Station station(program.c_str(), 80, dir);
-      if (StartStation(station) < 0) return 1;
+      started = StartStation(station) >= 0;
+      if (!started) break;
       const Place place{run.name, {kF5, std::string(run.file) + "\r", kF7}, "RUNNING"};
       MeasureAt(station, place, idle_seconds);
       std::printf("  %-32s goal: at most %s %% of a core\n", "", run.goal);
-      std::remove((std::string(dir) + "/" + run.file + ".TQ7").c_str());
     }
-    rmdir(dir);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    if (!started) return 1;
   }
   // The move lasts about 20 s: it is measured within it.
   const double panel_seconds = std::min(idle_seconds, 15.0);
