@@ -52,7 +52,7 @@ const Program kPrograms[] = {
                     L("WAIT", "0.2"), L("OUT", "0"), L("GOTO", "1")};
      }},
     {"a GOTO on itself to the horizon", [] { return Lines{L("GOTO", "1")}; }},
-    {"commands to a moving axis looping to the horizon",
+    {"commands to a moving axis, which does not take them",
      [] {
        return Lines{L("GO"), L("ACCL", "5"), L("GOTO", "1")};
      }},

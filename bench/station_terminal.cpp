@@ -3,9 +3,10 @@
 // and for each place where the station waits for the operator, what it costs while
 // nobody types: wake-ups per second, CPU and bytes written, counted exactly by the
 // kernel (context switches and run time of the process) over the idle seconds. Then
-// the same in 120 columns, where the card's panel shows beside the station, idle and
-// while an axis moves. In both widths also while the simulated card runs a program of
-// its own (downloaded and started from the option menu) and nobody types. Then with the
+// the same for a program run from the PC that waits (on an input, in a WAIT loop),
+// and in 120 columns, where the card's panel shows beside the station, idle and while
+// an axis moves. In both widths also while the simulated card runs a program of its
+// own (downloaded and started from the option menu) and nobody types. Then with the
 // run panel in its place (Shift-F7), idle, stopped at a breakpoint and while a run
 // waits; and in 160 columns with both panels.
 //
@@ -86,6 +87,20 @@ const Place kRunPanelPlaces[] = {
 // Wide enough for both panels side by side.
 const Place kBothPanelsPlace = {"main mode, both panels", {}, "HOST RUN"};
 constexpr unsigned short kBothPanelsColumns = 160;
+// Program files for the runs that wait, loaded with F5 and run with F7.
+struct WaitingRun {
+  const char* name;
+  const char* file;  // NAME.TQ7
+  const char* text;  // its lines
+  const char* goal;  // % of a core
+};
+const WaitingRun kWaitingRuns[] = {
+    {"run waiting in UNTL (F5, F7)", "UNTL", "\"UNTL\",\"1XXXXX\",\"1\",\"\",\"\"\r\n", "1.5"},
+    {"run in an INPT/GOTO loop (F5, F7)", "POLL",
+     "\"INPT\",\"1XXXXX\",\"3\",\"\",\"\"\r\n\"GOTO\",\"1\",\"\",\"\",\"\"\r\n", "1.5"},
+    {"run in WAIT 0.01 / GOTO 1 (F5, F7)", "WAITLOOP",
+     "\"WAIT\",\"0.01\",\"\",\"\",\"\"\r\n\"GOTO\",\"1\",\"\",\"\",\"\"\r\n", "2"},
+};
 
 // Reads whatever the station writes for `seconds`; returns the bytes read.
 size_t Drain(int fd, double seconds, std::string* seen = nullptr) {
@@ -287,6 +302,19 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("goal: at most a few wake-ups a second, at most 0.1%% of a core, 0 bytes/s\n");
+  // Runs that wait read the inputs or sleep to a deadline: about a thousand or a
+  // hundred wake-ups a second, and no bytes while the screen does not change.
+  std::printf("a program run from the PC that waits, %.0f s each\n", idle_seconds);
+  for (const WaitingRun& run : kWaitingRuns) {
+    std::ofstream(std::filesystem::path(directory) / (std::string(run.file) + ".TQ7"),
+                  std::ios::binary)
+        << run.text;
+    Station station(program.c_str(), 80, directory.c_str());
+    if (StartStation(station) < 0) return 1;
+    const Place place{run.name, {kF5, std::string(run.file) + "\r", kF7}, "RUNNING"};
+    MeasureAt(station, place, idle_seconds);
+    std::printf("  %-32s goal: at most %s %% of a core\n", "", run.goal);
+  }
   // The move lasts about 20 s: it is measured within it.
   const double panel_seconds = std::min(idle_seconds, 15.0);
   std::printf("with the card's panel, %d columns, %.0f s in each place\n", kPanelColumns,

@@ -34,7 +34,7 @@ int OperandCount(uint8_t letter) {
 }
 
 // Bytes after a command letter inside a downloaded program: "L" and "I" carry two
-// operands with a "," between them that takes no memory (three in all), "O" and the
+// operands with a "," between them that takes no memory (three in all), "O" two, the
 // "E" of an until line one. The
 // "E" of a wait carries two; its second byte then counts as a command of its own,
 // which matters only for where a separator is looked for.
@@ -44,6 +44,7 @@ int StoredOperandCount(uint8_t letter) {
     case 'I':
       return 3;
     case 'O':
+      return 2;
     case 'E':
       return 1;
     default:

@@ -54,6 +54,17 @@ bool TransferByte(BoardLink& link, const AxisLink& axis, uint8_t byte, ByteLimit
   return true;
 }
 
+// Whether a halted link keeps this transfer from the ports.
+bool Halted(const BoardLink& link) {
+  return link.refused != 0;
+}
+
+// Notes a byte that `axis_a` or B did not take; always the time-limit status.
+BoardStatus Refused(BoardLink& link, bool axis_a) {
+  if (link.halt_on_refusal) link.refused = axis_a ? 1 : 2;
+  return kStatusTimedOut;
+}
+
 // Low 8 bits of a whole number held as a double, without overflow on any value.
 uint8_t LowBits(double whole) {
   if (!std::isfinite(whole)) return 0;
@@ -61,6 +72,13 @@ uint8_t LowBits(double whole) {
 }
 
 }  // namespace
+
+std::array<uint8_t, 2> NumberBytes(double value) {
+  // fmod keeps the sign of n and the division by 256 is exact, so these are the
+  // remainder and the truncated quotient.
+  const double n = std::nearbyint(value);  // halfway goes to even
+  return {LowBits(n), LowBits(std::trunc(n / 256.0))};
+}
 
 int TestReadyFlag(BoardLink& link, float base, float axis) {
   const AxisLink a = Resolve(base, axis == 1);
@@ -74,11 +92,12 @@ int TestReplyFlag(BoardLink& link, float base, float axis) {
 
 BoardStatus SendText(BoardLink& link, float base, float axis, std::string_view text) {
   if (axis != 1 && axis != 2) return kStatusOk;
+  if (Halted(link)) return kStatusTimedOut;
   const AxisLink a = Resolve(base, axis == 1);
   const ByteLimits limits =
       axis == 1 ? ByteLimits{kTextLimit, kTextLimit} : ByteLimits{kUnlimitedWaitBound, kTextLimit};
   for (char c : text) {
-    if (!TransferByte(link, a, static_cast<uint8_t>(c), limits)) return kStatusTimedOut;
+    if (!TransferByte(link, a, static_cast<uint8_t>(c), limits)) return Refused(link, axis == 1);
   }
   return kStatusOk;
 }
@@ -95,23 +114,20 @@ BoardStatus SendTextAnyway(BoardLink& link, float base, float axis, std::string_
 
 BoardStatus SendNumber(BoardLink& link, float base, float axis, double value, int count) {
   if (count != 1 && count != 2) return kStatusOk;
+  if (Halted(link)) return kStatusTimedOut;
   const bool axis_a = axis == 1;
   const AxisLink a = Resolve(base, axis_a);
-  // fmod keeps the sign of n and the division by 256 is exact, so these are the
-  // remainder and the truncated quotient.
-  const double n = std::nearbyint(value);  // halfway goes to even
-  const uint8_t low = LowBits(n);
-  const uint8_t high = LowBits(std::trunc(n / 256.0));
+  const auto [low, high] = NumberBytes(value);
   constexpr double kBound = kUnlimitedWaitBound;
   if (count == 1) {
     const ByteLimits limits = axis_a ? ByteLimits{kNumberLimit, kBound}  //
                                      : ByteLimits{kBound, kNumberLimit};
-    return TransferByte(link, a, low, limits) ? kStatusOk : kStatusTimedOut;
+    return TransferByte(link, a, low, limits) ? kStatusOk : Refused(link, axis_a);
   }
   const ByteLimits low_limits = axis_a ? ByteLimits{kBound, kBound}  //
                                        : ByteLimits{kBound, kNumberLimit};
-  if (!TransferByte(link, a, low, low_limits)) return kStatusTimedOut;
-  if (!TransferByte(link, a, high, ByteLimits{kBound, kBound})) return kStatusTimedOut;
+  if (!TransferByte(link, a, low, low_limits)) return Refused(link, axis_a);
+  if (!TransferByte(link, a, high, ByteLimits{kBound, kBound})) return Refused(link, axis_a);
   return kStatusOk;
 }
 

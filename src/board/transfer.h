@@ -2,6 +2,8 @@
 // Byte transfer with the card: flag tests, command letters and values with the
 // handshake, reply bytes, and the short pause.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "board/clock.h"
@@ -13,6 +15,12 @@ namespace tqr {
 struct BoardLink {
   PortIo& ports;
   Clock& clock;
+  // With `halt_on_refusal`, the first byte an axis does not take halts the link: that
+  // axis goes into `refused` (1 A, 2 B) and SendText and SendNumber send nothing more
+  // through the link, reporting status 1 at once. Without it every transfer is tried,
+  // as the byte transfer is written.
+  bool halt_on_refusal = false;
+  int refused = 0;
 };
 
 // 0: every wait ended normally; 1: a time limit ran out.
@@ -43,6 +51,9 @@ bool PollUntil(Clock& clock, double limit, Done done) {
   }
 }
 
+// The two bytes SendNumber sends for `value`: the whole number nearest to it (halfway
+// to even), its remainder by 256, then its quotient, each as its low 8 bits.
+std::array<uint8_t, 2> NumberBytes(double value);
 // 0 when the axis's ready bit is set, 1 when it is clear. Axis 1 is A, any other B.
 int TestReadyFlag(BoardLink& link, float base, float axis);
 // 0 when the axis's reply flag is set, 1 when it is clear (more reply bytes follow).

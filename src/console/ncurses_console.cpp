@@ -557,21 +557,30 @@ void NcursesConsole::Deliver(std::string key, bool station_reads) {
   pending_.push_back(std::move(key));
 }
 
-void NcursesConsole::Wait(int wait_ms) {
+void NcursesConsole::Wait(double seconds) {
   EndIfAsked();
   // A panel that shows is drawn again when it asks to be.
   const double refresh = PanelShows() ? panel_->NextRefresh() : -1;
-  if (refresh >= 0) {
-    const int refresh_ms = static_cast<int>(std::ceil(std::min(refresh, 60.0) * 1000.0));
-    if (wait_ms < 0 || refresh_ms < wait_ms) wait_ms = refresh_ms;
+  if (refresh >= 0 && (seconds < 0 || refresh < seconds)) seconds = std::min(refresh, 60.0);
+  // To the microsecond: a WAIT line or an input wait sleeps right up to its deadline.
+  timespec limit{};
+  if (seconds > 0) {
+    const double whole = std::floor(seconds);
+    limit.tv_sec = static_cast<time_t>(whole);
+    limit.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
   }
   std::array<pollfd, 2> waiting = {{{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}}};
-  if (poll(waiting.data(), waiting.size(), wait_ms) > 0 && (waiting[1].revents & POLLIN)) {
+  const int ready = ppoll(waiting.data(), waiting.size(), seconds < 0 ? nullptr : &limit, nullptr);
+  if (ready > 0 && (waiting[1].revents & POLLIN)) {
     char drained[64];
     while (read(g_wake[0], drained, sizeof drained) > 0) {
     }
   }
-  TakeKeys();
+  // Nothing came (no key, signal, resize or hangup) while it slept: the keys taken
+  // before are all there are, and the next key read need not ask the terminal again. A
+  // run that reads its inputs every millisecond then wakes to one system call.
+  keys_current_ = ready == 0;
+  if (!keys_current_) TakeKeys();
 }
 
 void NcursesConsole::EndIfAsked() {
@@ -587,7 +596,8 @@ void NcursesConsole::End(int sig) {
 
 std::string NcursesConsole::ReadKey() {
   Present();
-  if (pending_.empty()) TakeKeys();
+  if (pending_.empty() && !keys_current_) TakeKeys();
+  keys_current_ = false;
   Present();
   if (TooSmall() || pending_.empty()) return "";
   std::string key = pending_.front();
@@ -605,8 +615,7 @@ void NcursesConsole::Idle() {
 void NcursesConsole::IdleFor(double seconds) {
   Present();
   if (!pending_.empty() && !TooSmall()) return;
-  const double ms = seconds * 1000.0;
-  Wait(ms <= 0 ? 0 : ms >= 1000.0 ? 1000 : static_cast<int>(ms + 0.5));
+  Wait(std::clamp(seconds, 0.0, 1.0));
   Present();
 }
 

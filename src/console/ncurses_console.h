@@ -52,8 +52,8 @@ class NcursesConsole final : public Console {
  private:
   NcursesConsole() = default;
   // The front end's one wait: sleeps until a key, a signal or a resize arrives, or
-  // `wait_ms` passes (-1 for no limit), then takes the keys that came.
-  void Wait(int wait_ms);
+  // `seconds` pass (negative for no limit), then takes the keys that came.
+  void Wait(double seconds);
   // Moves the keys the terminal has into the pending keys, without waiting.
   void TakeKeys();
   [[noreturn]] void End(int sig);
@@ -73,6 +73,7 @@ class NcursesConsole final : public Console {
   void Deliver(std::string key, bool station_reads);
 
   std::deque<std::string> pending_;
+  bool keys_current_ = false;                // a wait just ended with nothing new from the terminal
   bool ending_ = false;                      // the last word is being said
   bool finished_ = false;                    // the terminal is given back
   std::array<Cell, kRows * kCols> shown_{};  // what the terminal shows

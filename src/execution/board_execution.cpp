@@ -13,8 +13,14 @@ Next ExecuteOnBoard(Station& st) {
   st.AxisChoice =
       ChosenAxis(AskInDialog(c, "EXECUTE PROGRAM TO AXIS A OR AXIS B:"), st.AxisChoice, true);
   BoardLink link = st.Board();
+  link.halt_on_refusal = true;  // axis B is not started when A does not answer
   if (st.AxisChoice == 1 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 1);
   if (st.AxisChoice == 2 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 2);
+  if (link.refused != 0) {
+    ShowKeyMessage(st, "PROGRAM NOT EXECUTED: " + NoAnswerText(link.refused));
+    DrawOptionMenu(c);
+    return Next::Stay;
+  }
   ShowInDialog(c, "PROGRAM EXECUTED");
   DrawOptionMenu(c);
   return Next::Stay;

@@ -37,8 +37,9 @@ struct Translation {
 };
 
 // The card's own letters for until and wait lines are not known: both go out as "E".
-// Every pattern goes out as the low byte of its number, OUT's too, although OUT counts
-// two operand bytes of memory.
+// Every pattern goes out as the low byte of its number; OUT, which counts two operand
+// bytes of memory, sends its number as two bytes, that low byte first, so the card's
+// memory is filled exactly as the lines were numbered.
 constexpr Translation kTranslations[] = {
     {"ACCL", [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); }},
     {"BASE",
@@ -61,7 +62,7 @@ constexpr Translation kTranslations[] = {
     {"OUT",
      [](Download& d, float p1, float) {
        d.Text("O");
-       d.Byte(p1);
+       SendNumber(d.link, d.base, d.axis, p1, 2);
      }},
     {"POS", [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); }},
     {"QUIT", [](Download& d, float, float) { d.Text("Q"); }},
@@ -133,7 +134,19 @@ void DownloadProgram(BoardLink& link, float base, float axis, const ProgramTable
   d.Byte(0);
   d.Byte(size - 1);
   const int count = LineCount(table);
-  for (int n = 1; n <= count; ++n) SendLine(d, table[n]);
+  for (int n = 1; n <= count && link.refused == 0; ++n) SendLine(d, table[n]);
+}
+
+double CardLoopTimes(const ProgramLine& line) {
+  return std::nearbyint(TextValue(line.Param2));
+}
+
+int FirstLoopBeyondTheCard(const ProgramTable& table) {
+  const int count = LineCount(table);
+  for (int n = 1; n <= count; ++n) {
+    if (table[n].Mnemonic == "LOOP" && CardLoopTimes(table[n]) > kMostCardLoopTimes) return n;
+  }
+  return 0;
 }
 
 Next SendProgram(Station& st) {
@@ -141,15 +154,28 @@ Next SendProgram(Station& st) {
   st.AxisChoice =
       ChosenAxis(AskInDialog(c, "SEND PROGRAM TO AXIS A OR AXIS B:"), st.AxisChoice, false);
   const int size = NumberLines(st.ProgramTable);
+  std::string refusal;
   if (size > kProgramMemoryBytes) {
     // Offsets past 255 would wrap: the card would jump to the wrong commands.
-    ShowKeyMessage(st, "PROGRAM TOO LARGE: " + std::to_string(size) + " BYTES, LIMIT " +
-                           std::to_string(kProgramMemoryBytes));
+    refusal = "PROGRAM TOO LARGE: " + std::to_string(size) + " BYTES, LIMIT " +
+              std::to_string(kProgramMemoryBytes);
+  } else if (const int loop = FirstLoopBeyondTheCard(st.ProgramTable); loop != 0) {
+    // The count would wrap: 256 times would arrive as 0, the endless form.
+    refusal = "LINE " + std::to_string(loop) + ": LOOP COUNT " +
+              NumberTextTrimmed(CardLoopTimes(st.ProgramTable[loop])) + ", LIMIT " +
+              std::to_string(kMostCardLoopTimes);
+  }
+  BoardLink link = st.Board();
+  link.halt_on_refusal = true;
+  if (refusal.empty()) {
+    DownloadProgram(link, st.BaseAddress, st.AxisChoice, st.ProgramTable, size);
+    if (link.refused != 0) refusal = "PROGRAM NOT SENT: " + NoAnswerText(link.refused);
+  }
+  if (!refusal.empty()) {
+    ShowKeyMessage(st, refusal);
     DrawOptionMenu(c);
     return Next::Stay;
   }
-  BoardLink link = st.Board();
-  DownloadProgram(link, st.BaseAddress, st.AxisChoice, st.ProgramTable, size);
   ShowInDialog(c, "PROGRAM SENT");
   c.Present();  // the message must be seen during the pause
   ShortPause(link);

@@ -14,6 +14,8 @@ namespace tqr {
 // Bytes of program memory one axis can address: the header and every jump offset go
 // out as one byte.
 inline constexpr int kProgramMemoryBytes = 256;
+// The most repeats a LOOP line can carry to the card: its count goes out as one byte.
+inline constexpr int kMostCardLoopTimes = 255;
 
 // A fresh dialog box with `question` at row 20, column 3 in blue on white, and the
 // operator's answer to it.
@@ -29,11 +31,19 @@ int NumberLines(ProgramTable& table);
 // The offset a jump to `line` lands on: the BoardOffset of that row read as a number;
 // 0 for a line number that names no row.
 float JumpOffset(const ProgramTable& table, float line);
+// The repeat count a LOOP line sends: P2 rounded as the transfer rounds it.
+double CardLoopTimes(const ProgramLine& line);
+// The first line (1 to N) whose LOOP count the card would take as another count (over
+// kMostCardLoopTimes), or 0 for none.
+int FirstLoopBeyondTheCard(const ProgramTable& table);
 // The header with the last offset (`size` - 1), then every line translated into card
-// commands, to axis 1 or 2; any other axis gets nothing. Statuses are not looked at.
+// commands, to axis 1 or 2; any other axis gets nothing. A link that halts at a refusal
+// ends the download at the first byte not taken.
 void DownloadProgram(BoardLink& link, float base, float axis, const ProgramTable& table, int size);
 // Option menu F5: asks for the axis, numbers the lines, refuses a program larger than
-// the card's memory, otherwise downloads it and shows "PROGRAM SENT" for a short pause.
+// the card's memory or with a LOOP count the card cannot take, otherwise downloads it
+// and shows "PROGRAM SENT" for a short pause; a download the axis stops taking ends
+// there with "PROGRAM NOT SENT" and the axis, until a key.
 Next SendProgram(Station& st);
 
 }  // namespace tqr

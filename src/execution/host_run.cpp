@@ -18,14 +18,14 @@
 namespace tqr {
 namespace {
 
-// A wait that watches the card or the inputs naps on the keyboard between polls, so
-// a stop key still ends it at once: a tenth of the time waited so far, within these
-// bounds (seconds). A short move is seen to end soon after it does; a long one costs
-// about fifty polls a second.
+// An FNSH naps on the keyboard between polls of the card, so a stop key still ends it
+// at once: a tenth of the time waited so far, within these bounds (seconds). A short
+// move is seen to end soon after it does; a long one costs about fifty polls a second.
 constexpr double kShortestNap = 0.001;
 constexpr double kLongestNap = 0.020;
-// The last part of a WAIT is watched without sleeping, as a sleep may end late.
-constexpr double kWaitWatched = 0.001;  // seconds
+// A sleep on the keyboard may end late by a thousandth of its length (more for a
+// process that runs niced): a WAIT sleeps to this long before its end, then to its end.
+constexpr double kLastSleep = 0.020;  // seconds
 
 double NapAfter(double waited) {
   return std::clamp(waited / 10, kShortestNap, kLongestNap);
@@ -56,48 +56,53 @@ LineResult JumpTo(Station& st, float target) {
   return {};
 }
 
-// Axis A when enabled, then axis B when enabled; none when neither is.
+// Axis A when enabled, then axis B when enabled; none when neither is. The first byte
+// an axis does not take ends it: the line then stays where it is, naming that axis.
 template <class Send>
-void ForEachEnabledAxis(Station& st, Send send) {
+LineResult ForEachEnabledAxis(Station& st, Send send) {
   BoardLink link = st.Board();
+  link.halt_on_refusal = true;
   for (const int axis : {1, 2}) {
-    if (st.Axis(axis).Enabled == 1) send(link, static_cast<float>(axis));
+    if (st.Axis(axis).Enabled != 1) continue;
+    send(link, static_cast<float>(axis));
+    if (link.refused != 0) return {LineEnd::kNoAnswer, link.refused};
   }
+  return MoveOn(st);
 }
 
 // Commands that take no value (DIR+, DIR-, GO, SETZ).
 template <BoardStatus (*Send)(BoardLink&, float, float)>
 LineResult SendToAxes(Station& st, const ProgramLine&) {
-  ForEachEnabledAxis(st, [&](BoardLink& link, float axis) { Send(link, st.BaseAddress, axis); });
-  return MoveOn(st);
+  return ForEachEnabledAxis(st,
+                            [&](BoardLink& link, float axis) { Send(link, st.BaseAddress, axis); });
 }
 
 // Commands that take P1 (ACCL, DECL, NUM, POS).
 template <BoardStatus (*Send)(BoardLink&, float, float, float)>
 LineResult SendP1ToAxes(Station& st, const ProgramLine& line) {
   const float p1 = TextValue(line.Param1);
-  ForEachEnabledAxis(st,
-                     [&](BoardLink& link, float axis) { Send(link, st.BaseAddress, axis, p1); });
-  return MoveOn(st);
+  return ForEachEnabledAxis(
+      st, [&](BoardLink& link, float axis) { Send(link, st.BaseAddress, axis, p1); });
 }
 
-// BASE and MAX: the speed becomes P1 on each enabled axis, which gets both its speeds.
+// BASE and MAX: the speed becomes P1 on each enabled axis, which gets both its speeds;
+// an axis that does not take them keeps the speed it had.
 template <float AxisSettings::*Speed>
 LineResult SetSpeed(Station& st, const ProgramLine& line) {
   const float p1 = TextValue(line.Param1);
-  ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
+  return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
     AxisSettings& settings = st.Axis(static_cast<int>(axis));
-    settings.*Speed = p1;
-    SetSpeeds(link, st.BaseAddress, axis, settings.BaseSpeed, settings.MaxSpeed);
+    AxisSettings sent = settings;
+    sent.*Speed = p1;
+    SetSpeeds(link, st.BaseAddress, axis, sent.BaseSpeed, sent.MaxSpeed);
+    if (link.refused == 0) settings.*Speed = p1;
   });
-  return MoveOn(st);
 }
 
 LineResult HomeAxes(Station& st, const ProgramLine& line) {
   const float type = TextValue(line.Param1) == 0 ? 0 : 1;
-  ForEachEnabledAxis(st,
-                     [&](BoardLink& link, float axis) { Home(link, st.BaseAddress, axis, type); });
-  return MoveOn(st);
+  return ForEachEnabledAxis(
+      st, [&](BoardLink& link, float axis) { Home(link, st.BaseAddress, axis, type); });
 }
 
 // Waits for axis A's move, then axis B's; no time limit, but a stop key ends it.
@@ -108,26 +113,28 @@ LineResult Finish(Station& st, const ProgramLine&) {
     st.console.IdleFor(NapAfter(st.clock.Now() - start));
     return false;
   };
-  bool stopped = false;
-  ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
-    st.Run.FinishAxis = static_cast<int>(axis);
-    if (!stopped) stopped = !WaitUntilReady(link, st.BaseAddress, axis, give_up);
-  });
-  if (stopped) return {LineEnd::kStopped};
+  BoardLink link = st.Board();
+  for (const int axis : {1, 2}) {
+    if (st.Axis(axis).Enabled != 1) continue;
+    st.Run.FinishAxis = axis;
+    if (!WaitUntilReady(link, st.BaseAddress, static_cast<float>(axis), give_up))
+      return {LineEnd::kStopped};
+  }
   return MoveOn(st);
 }
 
-// On the monotonic clock, sleeping on the keyboard: it ends across midnight, to the
-// millisecond, and at once on a stop key.
+// To a deadline on the monotonic clock, sleeping on the keyboard right up to it: it
+// ends across midnight, within a millisecond of its length without watching the clock
+// awake, and at once on a stop key.
 LineResult Wait(Station& st, const ProgramLine& line) {
   const double seconds = TextValue(line.Param1);
   if (seconds > 0) {
-    const double start = st.clock.Now();
+    const double deadline = st.clock.Now() + seconds;
     for (;;) {
-      const double left = seconds - (st.clock.Now() - start);
-      if (left <= 0) break;
       if (StopKeyPressed(st)) return {LineEnd::kStopped};
-      st.console.IdleFor(left - kWaitWatched);
+      const double left = deadline - st.clock.Now();
+      if (left <= 0) break;
+      st.console.IdleFor(left > kLastSleep ? left - kLastSleep : left);
     }
   }
   return MoveOn(st);
@@ -251,6 +258,8 @@ RunEnd ToRunEnd(LineEnd end) {
       return RunEnd::kAxisMissing;
     case LineEnd::kNoSuchLine:
       return RunEnd::kNoSuchLine;
+    case LineEnd::kNoAnswer:
+      return RunEnd::kNoAnswer;
     case LineEnd::kDone:
       break;
   }
@@ -267,6 +276,10 @@ Next ToMainModeAsItStands(Station& st) {
 void ShowAxisMissing(Station& st, int axis) {
   ShowKeyMessage(st,
                  axis == 1 ? "Axis number 1 is not available" : "Axis number 2 is not available");
+}
+
+void ShowNoAnswer(Station& st, int axis) {
+  ShowKeyMessage(st, NoAnswerOnLineText(TableRow(st.CurrentLine), axis));
 }
 
 // What the run panel follows of a line about to be carried out.
@@ -334,6 +347,10 @@ Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
       ShowAxisMissing(st, result.missing_axis);
       RedrawScreen(st);
       break;
+    case RunEnd::kNoAnswer:
+      ShowNoAnswer(st, result.missing_axis);
+      RedrawScreen(st);
+      break;
     case RunEnd::kBreak:
       MoveWindowRow(st, shown);
       HoldModeLabel(st, BreakLabel(st.Run.BreakLine));
@@ -347,6 +364,10 @@ Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
 
 bool IsStopKey(std::string_view key) {
   return key == key::kEscape || key == key::F(8) || key == ".";
+}
+
+std::string NoAnswerOnLineText(int line, int axis) {
+  return "LINE " + std::to_string(line) + ": " + NoAnswerText(axis);
 }
 
 bool KnowsMnemonic(std::string_view mnemonic) {
@@ -379,10 +400,10 @@ LineResult ExecuteLine(Station& st) {
 }
 
 RunResult RunPasses(Station& st, Breakpoints breakpoints) {
-  // Lines reached by passes that did no work since the last one that did, and when
-  // the first of those passes began (negative while there is none).
+  // Lines where passes began that did no work, since the last one that did or the
+  // last sleep: back on one of them, the run has gone round once.
   std::bitset<kMaxProgramLines + 1> idle_lines;
-  double idle_since = -1;
+  double next_read = -1;  // when such a run reads its inputs next (negative: none yet)
   const bool watched = breakpoints != Breakpoints::kIgnore;
   bool pass_breakpoint = breakpoints == Breakpoints::kPassFirst;
   for (;;) {
@@ -416,13 +437,20 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
       st.console.Idle();  // held on a line no executor knows, until a stop key
     } else if (worked) {
       idle_lines.reset();
-      idle_since = -1;
+      next_read = -1;
     } else {
-      // Back on a line with no work done since: the run only waits for its inputs.
-      if (idle_since < 0) idle_since = st.clock.Now();
+      // Back on a line with no work done since: the run only waits for its inputs. It
+      // sleeps once a round, to the next read on a grid of kInputPeriod, so a late
+      // wake-up does not push the later reads back, nor a line that only jumps add a
+      // second sleep before the next read.
       idle_lines.set(static_cast<size_t>(first_row));
-      if (idle_lines.test(static_cast<size_t>(TableRow(st.CurrentLine))))
-        st.console.IdleFor(NapAfter(st.clock.Now() - idle_since));
+      if (idle_lines.test(static_cast<size_t>(TableRow(st.CurrentLine)))) {
+        const double now = st.clock.Now();
+        next_read = next_read < 0 ? now + kInputPeriod : next_read + kInputPeriod;
+        if (next_read <= now) next_read = now;  // fell behind: read at once, then on
+        st.console.IdleFor(next_read - now);
+        idle_lines.reset();
+      }
     }
   }
 }
@@ -475,6 +503,10 @@ Next SingleStep(Station& st) {
       return ToMainModeAsItStands(st);
     case LineEnd::kAxisMissing:
       ShowAxisMissing(st, result.missing_axis);
+      RedrawScreen(st);
+      return Next::MainMode;
+    case LineEnd::kNoAnswer:
+      ShowNoAnswer(st, result.missing_axis);
       RedrawScreen(st);
       return Next::MainMode;
     case LineEnd::kNoSuchLine:

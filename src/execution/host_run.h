@@ -25,11 +25,12 @@ enum class LineEnd {
   kStopped,      // a stop key ended a WAIT or an FNSH; CurrentLine stays on that line
   kAxisMissing,  // the axis check found an axis absent; CurrentLine stays on the AXIS line
   kNoSuchLine,   // a jump named no row of the table; CurrentLine stays on the jumping line
+  kNoAnswer,     // an enabled axis did not take a byte of the line; CurrentLine stays on it
 };
 
 struct LineResult {
   LineEnd end = LineEnd::kDone;
-  int missing_axis = 0;  // with kAxisMissing: 1 for A, 2 for B
+  int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
 };
 
 // How a host run ended.
@@ -40,6 +41,7 @@ enum class RunEnd {
   kAxisMissing,  // a failed axis check
   kNoSuchLine,   // a jump to a line number outside 1 to 1000
   kBreak,        // a breakpoint; CurrentLine is its line, not carried out yet
+  kNoAnswer,     // an enabled axis did not take a byte of the current line
 };
 
 // What a run does at breakpoints. A run that stops at them is the operator's host
@@ -52,12 +54,16 @@ enum class Breakpoints {
 
 struct RunResult {
   RunEnd end = RunEnd::kEnd;
-  int missing_axis = 0;  // with kAxisMissing: 1 for A, 2 for B
+  int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
 };
 
+// A run that only waits on its inputs (an UNTL on its own line, an INPT/GOTO loop)
+// reads them once a period (seconds), sleeping between: a pulse of twice that is seen.
+inline constexpr double kInputPeriod = 0.001;
+
 // F7 of main mode: runs the program from line 1 until a stop key (Escape, F8, "."),
-// a QUIT line, the end of the program, a failed axis check or a jump to no line;
-// shows how it ended and returns Next::MainMode.
+// a QUIT line, the end of the program, a failed axis check, a jump to no line or a
+// line an enabled axis does not take; shows how it ended and returns Next::MainMode.
 Next HostRun(Station& st);
 // "C" of main mode: a host run from the current line instead of line 1, which does not
 // stop at a breakpoint on that first line. SavedLine is set as F7 sets it only when it
@@ -76,7 +82,8 @@ Next SingleStep(Station& st);
 RunResult RunPasses(Station& st, Breakpoints breakpoints = Breakpoints::kIgnore);
 // Carries out the line at CurrentLine by its Mnemonic and moves CurrentLine. A
 // mnemonic that no executor knows (and an empty one) does nothing and gives kDone
-// with CurrentLine unchanged; KnowsMnemonic tells them apart.
+// with CurrentLine unchanged; KnowsMnemonic tells them apart. The first byte an
+// enabled axis does not take ends the line there (kNoAnswer): nothing more is sent.
 LineResult ExecuteLine(Station& st);
 // Whether ExecuteLine carries out lines with this mnemonic (compared exactly).
 bool KnowsMnemonic(std::string_view mnemonic);
@@ -88,5 +95,7 @@ bool MatchInputs(Station& st, std::string_view pattern);
 void SetOutputPattern(Station& st, std::string_view pattern);
 // Whether `key` stops a run: Escape, F8 or ".".
 bool IsStopKey(std::string_view key);
+// "LINE n: AXIS A DOES NOT ANSWER" (or B): how a run ends on a line an axis did not take.
+std::string NoAnswerOnLineText(int line, int axis);
 
 }  // namespace tqr

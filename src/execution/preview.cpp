@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "board/axis_parameters.h"
 #include "board/detection.h"
@@ -25,6 +27,9 @@ constexpr double kNapStep = 0.001;   // seconds
 constexpr double kShortestIdle = 0.001;  // seconds
 // A pass that lets less time pass than this counts towards kPreviewMostPasses.
 constexpr double kQuickPass = 0.0005;  // seconds
+// The inputs of a preview never change, so a run that only waits on them may sleep
+// this long between reads there, however often the host run reads them.
+constexpr double kInputWaitIdle = 0.020;  // seconds
 
 // Time that passes only when the run reads it, naps or waits on the keyboard.
 class PreviewClock final : public Clock {
@@ -78,7 +83,7 @@ class PreviewConsole final : public Console {
   PreviewConsole(PreviewClock& clock, PreviewRun& run) : clock_(clock), run_(run) {}
   std::string ReadKey() override;
   void Idle() override;
-  void IdleFor(double seconds) override { clock_.Advance(std::max(seconds, kShortestIdle)); }
+  void IdleFor(double seconds) override;
   void Bell() override {}
 
  private:
@@ -121,6 +126,11 @@ class PreviewRun {
       case RunEnd::kNoSuchLine:
         result_.end = PreviewEnd::kNoSuchLine;
         result_.end_line = TableRow(run_.CurrentLine);
+        break;
+      case RunEnd::kNoAnswer:
+        result_.end = PreviewEnd::kNoAnswer;
+        result_.end_line = TableRow(run_.CurrentLine);
+        result_.end_axis = ran.missing_axis;
         break;
     }
     if (result_.end == PreviewEnd::kHorizon) result_.run_time = kPreviewHorizon;
@@ -176,6 +186,12 @@ class PreviewRun {
     const uint8_t before =
         result_.outputs.empty() ? result_.first_outputs : result_.outputs.back().outputs;
     if (value != before) result_.outputs.push_back({Elapsed(), value});
+  }
+
+  // Whether the run sleeps in a WAIT or an FNSH rather than waiting on its inputs.
+  bool TimedWait() const {
+    const std::string& mnemonic = LineAt(run_.ProgramTable, run_.CurrentLine).Mnemonic;
+    return mnemonic == "WAIT" || mnemonic == "FNSH";
   }
 
   // The run is held on a line no executor knows.
@@ -293,6 +309,11 @@ void PreviewConsole::Idle() {
   run_.Held();
 }
 
+void PreviewConsole::IdleFor(double seconds) {
+  const double shortest = run_.TimedWait() ? kShortestIdle : kInputWaitIdle;
+  clock_.Advance(std::max(seconds, shortest));
+}
+
 // The nearest whole line a jump names.
 float JumpTarget(const std::string& param) {
   return std::nearbyint(TextValue(param));
@@ -303,6 +324,59 @@ const std::string* JumpParam(const ProgramLine& line) {
   if (line.Mnemonic == "GOTO" || line.Mnemonic == "LOOP") return &line.Param1;
   if (line.Mnemonic == "INPT" || line.Mnemonic == "UNTL") return &line.Param2;
   return nullptr;
+}
+
+// Operands outside the range the entry dialog names.
+struct OperandRange {
+  std::string_view mnemonic;
+  double low;
+  double high;
+};
+constexpr OperandRange kRanges[] = {
+    {"ACCL", 1, 127}, {"DECL", 1, 127}, {"BASE", 5, 22900}, {"MAX", 5, 24444}, {"NUM", 1, 65535},
+};
+
+std::optional<std::string> RangeFinding(const ProgramLine& line) {
+  const float p1 = TextValue(line.Param1);
+  if (line.Mnemonic == "HOME" && p1 != 0 && p1 != 1)
+    return "HOME " + NumberTextTrimmed(p1) + ", NOT 0 OR 1";
+  for (const OperandRange& range : kRanges) {
+    if (range.mnemonic != line.Mnemonic || (p1 >= range.low && p1 <= range.high)) continue;
+    return line.Mnemonic + " " + NumberTextTrimmed(p1) + ", NOT " + NumberTextTrimmed(range.low) +
+           " TO " + NumberTextTrimmed(range.high);
+  }
+  return std::nullopt;
+}
+
+bool Whole(double value, double high) {
+  return value >= 0 && value <= high && value == std::floor(value);
+}
+
+// What a download sends for a line that it cannot carry as written, as the card would
+// take it: a pattern as the low byte of its number (OUT with the next byte too), a wait
+// or a position as two bytes.
+std::optional<std::string> TransferFinding(const ProgramLine& line) {
+  const std::string& m = line.Mnemonic;
+  const float p1 = TextValue(line.Param1);
+  const std::array<uint8_t, 2> bytes = NumberBytes(p1);
+  const int word = bytes[0] + 256 * bytes[1];
+  if (m == "LOOP") {
+    const double times = CardLoopTimes(line);
+    if (times > kMostCardLoopTimes && times <= kMostLoopTimes)  // else the count is noted
+      return "LOOP COUNT " + NumberTextTrimmed(times) + ", LIMIT " +
+             std::to_string(kMostCardLoopTimes);
+  }
+  if (m == "INPT" || m == "UNTL" || m == "OUT") {
+    // An X (or any other letter) ends the number the pattern goes out as.
+    if (line.Param1.find_first_not_of("0123456789") == std::string::npos && Whole(p1, 255))
+      return std::nullopt;
+    std::string sent = std::to_string(bytes[0]);
+    if (m == "OUT") sent.append(" ").append(std::to_string(bytes[1]));
+    return m + " " + line.Param1 + " SENT AS " + sent;
+  }
+  if ((m == "WAIT" && !Whole(p1, 65535)) || (m == "POS" && !(p1 >= 0 && p1 <= 65535)))
+    return m + " " + NumberTextTrimmed(p1) + " SENT AS " + std::to_string(word);
+  return std::nullopt;
 }
 
 // The fitted axes from whether A and B are there.
@@ -354,6 +428,8 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
     }
     if (line.Mnemonic == "WAIT" && TextValue(line.Param1) > kPreviewHorizon)
       note("WAIT " + NumberTextTrimmed(TextValue(line.Param1)) + " S, OVER 10 MINUTES");
+    if (const auto finding = RangeFinding(line)) note(*finding);
+    if (const auto finding = TransferFinding(line)) note(*finding);
     if (line.Mnemonic == "AXIS") {
       bool named[2] = {};
       for (const char ch : line.Param1) {
@@ -375,6 +451,10 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
                      [](const CheckEntry& a, const CheckEntry& b) { return a.line < b.line; });
   }
   return checks;
+}
+
+std::string CheckLineText(const CheckEntry& entry) {
+  return "LINE " + std::to_string(entry.line) + ": " + entry.text;
 }
 
 PreviewResult PreviewProgram(const Station& st, const CardModel& card) {
@@ -415,6 +495,8 @@ std::string EndText(const PreviewResult& result) {
       return "LINE " + line + ": AXIS NOT ON THE CARD";
     case PreviewEnd::kNoSuchLine:
       return "LINE " + line + ": JUMP TO NO LINE";
+    case PreviewEnd::kNoAnswer:
+      return NoAnswerOnLineText(result.end_line, result.end_axis);
   }
   return {};
 }

@@ -41,6 +41,7 @@ enum class PreviewEnd {
   kUntilHolds,   // an UNTL that jumps to itself with inputs that never match
   kAxisMissing,  // an AXIS line names an axis the card does not have
   kNoSuchLine,   // a jump to a line number outside 1 to 1000
+  kNoAnswer,     // an enabled axis the card does not have would not take a line
 };
 
 // One corner of an axis's position against time; positions run straight between two.
@@ -84,6 +85,7 @@ struct PreviewResult {
   double span = 0;                     // seconds the timeline covers (the last move ended)
   PreviewEnd end = PreviewEnd::kEnd;
   int end_line = 0;  // the line the run ended on (0 past the end)
+  int end_axis = 0;  // with kNoAnswer: 1 A, 2 B
   std::vector<CheckEntry> checks;
 };
 
@@ -92,8 +94,14 @@ struct PreviewResult {
 CardModel StationCard(Station& st);
 // The checks of the program, line by line: jumps to no line or past the end, LOOP
 // counts outside 1 to 32767, unknown mnemonics, a program larger than the card's
-// memory, WAITs longer than the horizon, AXIS lines naming an absent axis.
+// memory, WAITs longer than the horizon, AXIS lines naming an absent axis, operands
+// outside the ranges the entry dialogs name, and what a download cannot carry as
+// written (a LOOP count over 255; an input or output pattern with an X, or any other
+// letter, or past 255; a WAIT with a fraction or past 65535 s; a negative POS or one
+// past 65535), with what the card would receive.
 std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel& card);
+// One finding as the preview lists it: "LINE 12: " and its text.
+std::string CheckLineText(const CheckEntry& entry);
 // Runs the program as F7 would, from line 1, on a private card that starts as a
 // card reset at start-up with the model's settings, every position 0, and returns
 // the timeline and the checks. `st` only lends

@@ -20,8 +20,10 @@ constexpr int kFirstLaneRow = 12;  // outputs 1 to 6 at rows 12-17
 constexpr int kTimeRow = 18;
 constexpr int kSummaryRow = 19;
 constexpr int kChecksRow = 20;  // the rule; entries below it
-constexpr int kCheckRows = 4;
 constexpr int kKeyRow = 25;
+constexpr int kCheckWidth = Screen::kCols / 2;  // two findings a row
+static_assert(kChecksOnPicture == 2 * (kKeyRow - kChecksRow - 1));
+static_assert(kChecksPerPage == 2 * (kKeyRow - 2));
 
 constexpr char kLowerHalf = char(220);
 constexpr char kUpperHalf = char(223);
@@ -138,13 +140,16 @@ void DrawTimeAxis(Screen& s, const PreviewResult& r) {
 }
 
 void DrawSummary(Screen& s, const PreviewResult& r) {
-  std::string text = EndText(r) + " - RUN " + Seconds(r.run_time);
-  for (const int axis : {1, 2}) {
-    if (!r.card.Has(axis)) continue;
-    text += std::string("  ") + (axis == 1 ? "A " : "B ") + std::to_string(r.move_count[axis - 1]) +
-            " MOVES TO " + std::to_string(r.end_position[axis - 1]);
+  Label(s, kSummaryRow, 1, PreviewSummary(r), kBrightWhite);
+}
+
+// Findings `first` on, two a row from `row`, as many as `most`.
+void DrawFindings(Screen& s, const PreviewResult& r, int first, int most, int row) {
+  const int count = static_cast<int>(r.checks.size());
+  for (int i = 0; i < most && first + i < count; ++i) {
+    const std::string text = CheckLineText(r.checks[first + i]);
+    Label(s, row + i / 2, 1 + (i % 2) * kCheckWidth, text.substr(0, kCheckWidth - 1), kBrightWhite);
   }
-  Label(s, kSummaryRow, 1, text.substr(0, Screen::kCols), kBrightWhite);
 }
 
 void DrawChecks(Screen& s, const PreviewResult& r) {
@@ -156,37 +161,92 @@ void DrawChecks(Screen& s, const PreviewResult& r) {
     Label(s, kChecksRow + 1, 1, kNoProblems, kBrightWhite);
     return;
   }
-  // Two entries a row.
-  const int shown_most = 2 * kCheckRows;
+  DrawFindings(s, r, 0, kChecksOnPicture, kChecksRow + 1);
+}
+
+// The first finding on a page after the picture's.
+int FirstOnPage(int page) {
+  return kChecksOnPicture + (page - 2) * kChecksPerPage;
+}
+
+// A page of findings after the picture.
+void DrawCheckPage(Screen& s, const PreviewResult& r, int page) {
+  const int first = FirstOnPage(page);
   const int count = static_cast<int>(r.checks.size());
-  for (int i = 0; i < count && i < shown_most; ++i) {
-    std::string text = "LINE " + std::to_string(r.checks[i].line) + ": " + r.checks[i].text;
-    if (i == shown_most - 1 && count > shown_most)
-      text = "AND " + std::to_string(count - shown_most + 1) + " MORE";
-    Label(s, kChecksRow + 1 + i / 2, 1 + (i % 2) * 40, text.substr(0, 39), kBrightWhite);
-  }
+  const int last = std::min(count, first + kChecksPerPage);
+  Label(s, 1, 1,
+        "PROGRAM PREVIEW - CHECKS " + std::to_string(first + 1) + " TO " + std::to_string(last) +
+            " OF " + std::to_string(count),
+        kBrightWhite);
+  DrawFindings(s, r, first, kChecksPerPage, 2);
 }
 
 }  // namespace
 
-void DrawPreview(Screen& s, const PreviewResult& r) {
+std::string PreviewSummary(const PreviewResult& r) {
+  // From the fullest form to the shortest; the end positions stay in every one.
+  const std::string end = EndText(r);
+  const std::string time = Seconds(r.run_time);
+  auto axes = [&](bool moves) {
+    std::string text;
+    for (const int axis : {1, 2}) {
+      if (!r.card.Has(axis)) continue;
+      text += std::string("  ") + (axis == 1 ? "A " : "B ");
+      if (moves) text += std::to_string(r.move_count[axis - 1]) + " MOVES ";
+      text += "TO " + std::to_string(r.end_position[axis - 1]);
+    }
+    return text;
+  };
+  for (const std::string& text :
+       {end + " - RUN " + time + axes(true), end + ", " + time + axes(true), end + axes(true),
+        end + axes(false)}) {
+    if (static_cast<int>(text.size()) <= Screen::kCols) return text;
+  }
+  const std::string positions = axes(false);
+  const int room = std::max(0, Screen::kCols - static_cast<int>(positions.size()));
+  return (end.substr(0, static_cast<size_t>(room)) + positions).substr(0, Screen::kCols);
+}
+
+int PreviewPages(const PreviewResult& r) {
+  const int past_picture = static_cast<int>(r.checks.size()) - kChecksOnPicture;
+  if (past_picture <= 0) return 1;
+  return 1 + (past_picture + kChecksPerPage - 1) / kChecksPerPage;
+}
+
+void DrawPreview(Screen& s, const PreviewResult& r, int page) {
   s.Color(kBrightWhite, kBlue);
   s.Cls();
-  Label(s, 1, 1, "PROGRAM PREVIEW - NOTHING MOVES", kBrightWhite);
-  DrawAxis(s, r, 1);
-  DrawAxis(s, r, 2);
-  DrawMoves(s, r);
-  DrawOutputs(s, r);
-  DrawTimeAxis(s, r);
-  DrawSummary(s, r);
-  DrawChecks(s, r);
-  Label(s, kKeyRow, 1, "PRESS ANY KEY", kWhite);
+  if (page <= 1) {
+    Label(s, 1, 1, "PROGRAM PREVIEW - NOTHING MOVES", kBrightWhite);
+    DrawAxis(s, r, 1);
+    DrawAxis(s, r, 2);
+    DrawMoves(s, r);
+    DrawOutputs(s, r);
+    DrawTimeAxis(s, r);
+    DrawSummary(s, r);
+    DrawChecks(s, r);
+  } else {
+    DrawCheckPage(s, r, page);
+  }
+  const int pages = PreviewPages(r);
+  if (page >= pages) {
+    Label(s, kKeyRow, 1, "PRESS ANY KEY", kWhite);
+  } else {
+    const int later = static_cast<int>(r.checks.size()) - FirstOnPage(page + 1);
+    Label(s, kKeyRow, 1,
+          "PRESS ANY KEY FOR " + std::to_string(later) +
+              (later == 1 ? " MORE CHECK" : " MORE CHECKS"),
+          kWhite);
+  }
 }
 
 Next ShowPreview(Station& st) {
   const PreviewResult result = PreviewProgram(st, StationCard(st));
-  DrawPreview(st.console, result);
-  st.console.WaitKey();
+  const int pages = PreviewPages(result);
+  for (int page = 1; page <= pages; ++page) {
+    DrawPreview(st.console, result, page);
+    st.console.WaitKey();
+  }
   RedrawScreen(st);
   DrawOptionMenu(st.console);
   return Next::Stay;

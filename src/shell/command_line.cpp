@@ -114,8 +114,7 @@ std::string ChecksText(const ProgramTable& table, int* found) {
   *found = static_cast<int>(checks.size());
   if (checks.empty()) return std::string(kNoProblems) + "\n";
   std::string text;
-  for (const CheckEntry& check : checks)
-    text += "LINE " + std::to_string(check.line) + ": " + check.text + "\n";
+  for (const CheckEntry& check : checks) text += CheckLineText(check) + "\n";
   return text;
 }
 

@@ -175,6 +175,10 @@ void DrawMenuEntry(Screen& s, char key, std::string_view text) {
   s.Print(std::string_view(&glyph::kVertical, 1));
 }
 
+std::string NoAnswerText(int axis) {
+  return std::string("AXIS ") + (axis == 1 ? "A" : "B") + " DOES NOT ANSWER";
+}
+
 void ShowKeyMessage(Station& st, std::string_view text) {
   Console& c = st.console;
   DrawDialogBox(c);

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed screen frame: title, function-key boxes, dialog box and editor menu.
 
+#include <string>
 #include <string_view>
 
 #include "station/station.h"
@@ -25,6 +26,9 @@ void DrawDialogBox(Screen& screen);
 // A fresh dialog box with `text` at row 20 and "PRESS ANY KEY TO CONTINUE" under it;
 // waits for a key and drops it.
 void ShowKeyMessage(Station& st, std::string_view text);
+// "AXIS A DOES NOT ANSWER" (axis 1) or "AXIS B DOES NOT ANSWER": an axis that did not
+// take a byte.
+std::string NoAnswerText(int axis);
 // The editor's command keys at rows 2 to 23, columns 55 to 79.
 void DrawEditorMenu(Screen& screen);
 // One row of the editor menu at `row`, which then moves down by one.

@@ -45,8 +45,9 @@ struct TerminalCommand {
   int ask_row = 0;  // where "? " goes; 0: right behind the text printed last
   int ask_col = 0;
   Verdict (*check)(const Station&, const Answer&) = nullptr;
-  // Done for each enabled axis, A first; or once for the whole card.
-  void (*for_axis)(Station&, int axis, const Answer&) = nullptr;
+  // Done for each enabled axis, A first, through one link that halts at the first byte
+  // not taken (a setting is stored only once its axis took it); or once for the card.
+  void (*for_axis)(Station&, BoardLink&, int axis, const Answer&) = nullptr;
   void (*for_card)(Station&, const Answer&) = nullptr;
 };
 
@@ -64,6 +65,12 @@ Verdict HomingType(const Station&, const Answer& answer) {
   return answer.value == 0 || answer.value == 1 ? Verdict::kAccept : Verdict::kAskAgain;
 }
 
+// Whole steps as the transfer rounds a count or a position (half to even), so the
+// position kept is where the steps sent take the axis.
+float Steps(float value) {
+  return std::nearbyint(value);
+}
+
 // A target the card cannot reach in one index count would be sent truncated while the
 // box showed the target, so it is asked for again.
 Verdict Target(const Station& st, const Answer& answer) {
@@ -71,7 +78,7 @@ Verdict Target(const Station& st, const Answer& answer) {
   const std::array<const AxisSettings*, 2> axes = {&st.AxisA, &st.AxisB};
   for (int n = 0; n < 2; ++n) {
     if (axes[n]->Enabled != 1) continue;
-    if (std::fabs(double{answer.value} - st.TerminalPosition[n]) > kMaxSteps)
+    if (std::fabs(double{Steps(answer.value)} - st.TerminalPosition[n]) > kMaxSteps)
       return Verdict::kAskAgain;
   }
   return Verdict::kAccept;
@@ -93,67 +100,70 @@ float& Position(Station& st, int axis) {
   return st.TerminalPosition[axis - 1];
 }
 
+// Whether the link's last transfer got through (the link halts at a refusal).
+bool Taken(const BoardLink& link) {
+  return link.refused == 0;
+}
+
 using SendValue = BoardStatus (*)(BoardLink&, float base, float axis, float value);
 
-// Stores the answer in one setting of the axis and sends that setting.
+// Sends the answer as one setting of the axis and stores it once the axis took it.
 template <float AxisSettings::*Field, SendValue Send>
-void StoreAndSend(Station& st, int axis, const Answer& answer) {
-  BoardLink link = st.Board();
-  st.Axis(axis).*Field = answer.value;
-  Send(link, st.BaseAddress, axis, st.Axis(axis).*Field);
+void StoreAndSend(Station& st, BoardLink& link, int axis, const Answer& answer) {
+  Send(link, st.BaseAddress, axis, answer.value);
+  if (Taken(link)) st.Axis(axis).*Field = answer.value;
 }
 
-// Stores one speed; both go to the card together.
+// One speed; both go to the card together.
 template <float AxisSettings::*Field>
-void StoreSpeed(Station& st, int axis, const Answer& answer) {
-  BoardLink link = st.Board();
-  AxisSettings& a = st.Axis(axis);
-  a.*Field = answer.value;
-  SetSpeeds(link, st.BaseAddress, axis, a.BaseSpeed, a.MaxSpeed);
+void StoreSpeed(Station& st, BoardLink& link, int axis, const Answer& answer) {
+  AxisSettings sent = st.Axis(axis);
+  sent.*Field = answer.value;
+  SetSpeeds(link, st.BaseAddress, axis, sent.BaseSpeed, sent.MaxSpeed);
+  if (Taken(link)) st.Axis(axis).*Field = answer.value;
 }
 
-void Homing(Station& st, int axis, const Answer& answer) {
-  BoardLink link = st.Board();
+void Homing(Station& st, BoardLink& link, int axis, const Answer& answer) {
   Home(link, st.BaseAddress, axis, answer.value);
 }
 
-void Point(Station& st, int axis, bool plus) {
-  BoardLink link = st.Board();
-  st.Axis(axis).Direction = plus ? 1 : 0;
+void Point(Station& st, BoardLink& link, int axis, bool plus) {
   if (plus) {
     SetDirectionPlus(link, st.BaseAddress, axis);
   } else {
     SetDirectionMinus(link, st.BaseAddress, axis);
   }
+  if (Taken(link)) st.Axis(axis).Direction = plus ? 1 : 0;
 }
 
-void DirectionPlus(Station& st, int axis, const Answer&) {
-  Point(st, axis, true);
+void DirectionPlus(Station& st, BoardLink& link, int axis, const Answer&) {
+  Point(st, link, axis, true);
 }
 
-void DirectionMinus(Station& st, int axis, const Answer&) {
-  Point(st, axis, false);
+void DirectionMinus(Station& st, BoardLink& link, int axis, const Answer&) {
+  Point(st, link, axis, false);
 }
 
-void MoveTo(Station& st, int axis, const Answer& answer) {
-  BoardLink link = st.Board();
-  AxisSettings& a = st.Axis(axis);
-  const float target = answer.value;
-  a.IndexCount = std::fabs(target - Position(st, axis));
-  Point(st, axis, target > Position(st, axis));
-  SetIndexCount(link, st.BaseAddress, axis, a.IndexCount);
+// The target in whole steps; the count is then the whole steps the move takes.
+void MoveTo(Station& st, BoardLink& link, int axis, const Answer& answer) {
+  const float target = Steps(answer.value);
+  const float count = std::fabs(target - Position(st, axis));
+  Point(st, link, axis, target > Position(st, axis));
+  SetIndexCount(link, st.BaseAddress, axis, count);
+  if (!Taken(link)) return;
+  st.Axis(axis).IndexCount = count;
   StartIndex(link, st.BaseAddress, axis);
-  Position(st, axis) = target;
+  if (Taken(link)) Position(st, axis) = target;
 }
 
-void Go(Station& st, int axis, const Answer&) {
-  BoardLink link = st.Board();
+void Go(Station& st, BoardLink& link, int axis, const Answer&) {
   const AxisSettings& a = st.Axis(axis);
-  Position(st, axis) += a.Direction == 1 ? a.IndexCount : -a.IndexCount;
   StartIndex(link, st.BaseAddress, axis);
+  if (Taken(link))
+    Position(st, axis) += a.Direction == 1 ? Steps(a.IndexCount) : -Steps(a.IndexCount);
 }
 
-void ZeroPositionCount(Station& st, int axis, const Answer&) {
+void ZeroPositionCount(Station& st, BoardLink&, int axis, const Answer&) {
   Position(st, axis) = 0;
 }
 
@@ -247,6 +257,17 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .for_card = SetOutputs},
 });
 
+// In the prompt box until a key: which axis stopped taking the command.
+void ShowNoAnswer(Station& st, int axis) {
+  Console& c = st.console;
+  DrawTerminalPromptBox(c);
+  c.Locate(18, 3);
+  c.Print(NoAnswerText(axis));
+  c.Locate(20, 3);
+  c.Print("PRESS ANY KEY TO CONTINUE");
+  WaitForAnyKey(c);
+}
+
 const TerminalCommand* CommandForKey(const std::string& key) {
   if (key.size() != 1) return nullptr;  // function and cursor keys
   for (const TerminalCommand& command : kCommands)
@@ -292,8 +313,11 @@ void RunCommand(Station& st, const TerminalCommand& command) {
     if (verdict == Verdict::kAskAgain) continue;
     if (command.for_card) command.for_card(st, answer);
     if (command.for_axis) {
-      for (int axis = 1; axis <= 2; ++axis)
-        if (st.Axis(axis).Enabled == 1) command.for_axis(st, axis, answer);
+      BoardLink link = st.Board();
+      link.halt_on_refusal = true;
+      for (int axis = 1; axis <= 2 && Taken(link); ++axis)
+        if (st.Axis(axis).Enabled == 1) command.for_axis(st, link, axis, answer);
+      if (!Taken(link)) ShowNoAnswer(st, link.refused);
     }
     return;
   }

@@ -179,6 +179,50 @@ TEST_F(TransferTest, EveryWaitEndsAtItsLimitWithStatusOne) {
   }
 }
 
+// A link that halts at a refusal names the axis and sends nothing more, to either axis;
+// up to the refusal its traffic is the plain link's.
+TEST_F(TransferTest, AHaltingLinkSendsNothingAfterTheFirstByteNotTaken) {
+  using Call = std::function<BoardStatus(BoardLink&)>;
+  const struct {
+    const char* what;
+    Call call;
+    int bytes_taken;
+    int refused;
+  } cases[] = {
+      {"letter to A", [](BoardLink& l) { return SendText(l, kBase, 1, "AB"); }, 0, 1},
+      {"second letter to B", [](BoardLink& l) { return SendText(l, kBase, 2, "AB"); }, 1, 2},
+      {"one byte to A", [](BoardLink& l) { return SendNumber(l, kBase, 1, 5, 1); }, 0, 1},
+      {"high byte to B", [](BoardLink& l) { return SendNumber(l, kBase, 2, 400, 2); }, 1, 2},
+      {"low byte to axis 0", [](BoardLink& l) { return SendNumber(l, kBase, 0, 400, 2); }, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TracedBoard plain;
+    plain.sim.StickAfterBytes(c.bytes_taken, 0x0F);  // every later byte waits out its limit
+    EXPECT_EQ(c.call(plain.link), 1);
+    EXPECT_EQ(plain.link.refused, 0) << "a plain link notes nothing";
+
+    testing::TracedBoard board;
+    board.link.halt_on_refusal = true;
+    board.sim.StickAfterBytes(c.bytes_taken, 0x0F);
+    EXPECT_EQ(c.call(board.link), 1);
+    EXPECT_EQ(board.link.refused, c.refused);
+    EXPECT_EQ(board.trace.Lines(), plain.trace.Lines());
+    board.trace.Clear();
+    const double after = board.clock.Peek();
+    EXPECT_EQ(SendText(board.link, kBase, 1, "G"), 1);
+    EXPECT_EQ(SendNumber(board.link, kBase, 2, 7, 1), 1);
+    EXPECT_EQ(SendNumber(board.link, kBase, 1, 7, 2), 1);
+    EXPECT_TRUE(board.trace.Lines().empty());
+    EXPECT_EQ(board.clock.Peek(), after) << "no wait either";
+  }
+  // Bytes that are taken leave the link as it was.
+  link.halt_on_refusal = true;
+  EXPECT_EQ(SendText(link, kBase, 1, "A"), 0);
+  EXPECT_EQ(SendNumber(link, kBase, 2, 400, 2), 0);
+  EXPECT_EQ(link.refused, 0);
+}
+
 TEST_F(TransferTest, StatusIsFreshOnEveryCall) {
   sim.SetStuck(0x00);
   EXPECT_EQ(SendText(link, kBase, 1, "A"), 1);

@@ -2,6 +2,9 @@
 // its check list; a key brings the option menu back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "station_steps.h"
 #include "support/test_station.h"
 #include "tmux_session.h"
@@ -20,7 +23,8 @@ TEST(PreviewInTmux, F8OfTheOptionMenuShowsThePictureAndAKeyReturns) {
   tmux.Send("F8");
   ASSERT_TRUE(tmux.WaitFor("PROGRAM PREVIEW")) << tmux.Screen();
   const std::string picture = tmux.Screen();
-  EXPECT_NE(picture.find("NO PROBLEMS FOUND"), std::string::npos) << picture;
+  // The pattern's number does not fit the one byte a download sends.
+  EXPECT_NE(picture.find("LINE 1: OUT 100000 SENT AS 160 134"), std::string::npos) << picture;
   EXPECT_NE(picture.find("END OF PROGRAM"), std::string::npos) << picture;
   EXPECT_NE(picture.find("A 1 MOVES TO 400"), std::string::npos) << picture;
   EXPECT_NE(picture.find("OUT 1     █"), std::string::npos) << picture;
@@ -35,6 +39,30 @@ TEST(PreviewInTmux, F8OfTheOptionMenuShowsThePictureAndAKeyReturns) {
   tmux.Send("F9");
   EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
   EXPECT_EQ(tmux.ExitStatus(), 0);
+}
+
+// More findings than the picture holds: a key shows the rest, the next key returns.
+TEST(PreviewInTmux, FindingsPastThePicturePageOnWithAKey) {
+  testing::TempDir dir;
+  std::vector<std::vector<std::string>> rows(9, {"ACCL", "200"});
+  WriteProgramFile(dir.path(), "STEEP.TQ7", rows);
+  TmuxSession tmux("preview-pages", TQR_SIM_BINARY, dir.path());
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "STEEP", "│ 9  ACCL"));
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F8");
+  ASSERT_TRUE(tmux.WaitFor("PRESS ANY KEY FOR 1 MORE CHECK")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("LINE 8: ACCL 200, NOT 1 TO 127"), std::string::npos)
+      << tmux.Screen();
+  tmux.Send("Space");
+  ASSERT_TRUE(tmux.WaitFor("PROGRAM PREVIEW - CHECKS 9 TO 9 OF 9")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("LINE 9: ACCL 200, NOT 1 TO 127"), std::string::npos)
+      << tmux.Screen();
+  tmux.Send("Space");
+  ASSERT_TRUE(tmux.WaitFor("F1-TERMINAL")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("PROGRAM PREVIEW"), std::string::npos) << tmux.Screen();
+  tmux.Send("F9");
+  EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
 }
 
 }  // namespace

@@ -98,13 +98,66 @@ TEST(ExecuteOnBoard, AnswersChooseTheAxesOrKeepThePreviousChoice) {
   }
 }
 
-TEST(ExecuteOnBoard, ACardThatDoesNotAnswerHoldsNothingUp) {
-  DownloadStation d;
-  d.card.SetStuck(0);  // ready bits clear for good
-  const double start = d.clock.fake.Peek();
-  ASSERT_TRUE(d.Answer("AB", ExecuteOnBoard));
-  EXPECT_LT(d.clock.fake.Peek() - start, 20.0);
-  EXPECT_EQ(testing::BottomBox(d.console), OptionMenuBox());
+// An "R" the axis does not take ends the dialog there, within a moment, and says so;
+// with "AB", axis B is not started when A does not answer.
+TEST(ExecuteOnBoard, AnAxisThatDoesNotTakeTheRunCommandIsNamed) {
+  struct Case {
+    const char* what;
+    FittedAxes fitted;
+    bool stuck;  // ready bits clear for good
+    const char* answer;
+    const char* message;
+    Bytes to_a, to_b;  // placed on each command port
+  };
+  const Case cases[] = {
+      {"no axis A, AB",
+       FittedAxes::kB,
+       false,
+       "AB",
+       "PROGRAM NOT EXECUTED: AXIS A DOES NOT ANSWER",
+       {'R'},
+       {}},
+      {"no axis B, AB",
+       FittedAxes::kA,
+       false,
+       "AB",
+       "PROGRAM NOT EXECUTED: AXIS B DOES NOT ANSWER",
+       {'R', 0},
+       {'R'}},
+      {"no axis A, a",
+       FittedAxes::kB,
+       false,
+       "a",
+       "PROGRAM NOT EXECUTED: AXIS A DOES NOT ANSWER",
+       {'R'},
+       {}},
+      {"a card that is busy for good, b",
+       FittedAxes::kBoth,
+       true,
+       "b",
+       "PROGRAM NOT EXECUTED: AXIS B DOES NOT ANSWER",
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DownloadStation d;
+    d.card.SetFitted(c.fitted);
+    if (c.stuck) d.card.SetStuck(0);
+    const double start = d.clock.fake.Peek();
+    d.console.Line(c.answer);
+    EXPECT_TRUE(d.RunUntilIdle([&] { ExecuteOnBoard(d.st); })) << "the message waits for a key";
+    EXPECT_LT(d.clock.fake.Peek() - start, 3.0);
+    EXPECT_EQ(testing::Inside(d.console, 20), c.message);
+    EXPECT_EQ(testing::Inside(d.console, 21), "PRESS ANY KEY TO CONTINUE");
+    EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandA), c.to_a);
+    EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandB), c.to_b);
+  }
+  DownloadStation e;
+  e.card.SetFitted(FittedAxes::kNone);
+  e.console.Line("AB").Key("x");
+  EXPECT_FALSE(e.RunUntilIdle([&] { ExecuteOnBoard(e.st); }));
+  EXPECT_EQ(testing::BottomBox(e.console), OptionMenuBox()) << "a key gives the option menu back";
 }
 
 // A program of three lines with leftovers in row 4 and a stray line in row 5.

@@ -96,8 +96,8 @@ TEST(SendProgram, SendsTheHeaderAndTranslatesEveryLine) {
         {"HOME", "0"},
         {"DECL", "300"}},
        {" 0", " 3", " 6", " 8", " 11", " 14", " 17", " 19"},
-       {'E', 0, 20,  'O', 146, 'I', 17, ',', 0,   'E', 11,  'E',
-        44,  1, 'N', 144, 1,   'P', 2,  1,   'H', 0,   'D', 44}},
+       {'E', 0, 20,  'O', 146, 138, 'I', 17, ',', 0, 'E', 11, 'E',
+        44,  1, 'N', 144, 1,   'P', 2,   1,  'H', 0, 'D', 44}},
       {"QUIT, SETZ and the directions",
        {{"QUIT"}, {"SETZ"}, {"DIR-"}, {"DIR+"}},
        {" 0", " 1", " 2", " 3"},
@@ -132,9 +132,7 @@ TEST(SendProgram, EveryLineFillsItsLengthOfCardMemory) {
     d.st.AxisChoice = 2;
     ASSERT_TRUE(d.Answer("", SendProgram));
     const size_t length = static_cast<size_t>(CommandLength(line.mnemonic));
-    // The pattern of OUT goes out as one byte, one less than its length.
-    const size_t stored = line.mnemonic == "OUT" ? length - 1 : length;
-    EXPECT_EQ(d.card.Axis(2).program.size(), stored);
+    EXPECT_EQ(d.card.Axis(2).program.size(), length);
     EXPECT_EQ(d.card.Axis(2).commands.front(), "E 0 " + std::to_string(length - 1));
     EXPECT_EQ(d.card.Axis(2).commands.size(), 1u) << "nothing of the program is carried out";
   }
@@ -259,6 +257,121 @@ TEST(SendProgram, SendsAProgramThatFillsTheCardExactly) {
   EXPECT_EQ(Bytes(sent.end() - 5, sent.end()), (Bytes{'L', 0, ',', 255, 'G'}));
   EXPECT_EQ(d.card.Axis(2).program.size(), 256u);
   EXPECT_EQ(d.card.Axis(2).program.back(), 'G');
+}
+
+// OUT fills its three bytes: a jump after it lands on the command it names.
+TEST(SendProgram, AnOutKeepsTheOffsetsOfTheLinesAfterIt) {
+  DownloadStation d;
+  d.Program({{"OUT", "111111"}, {"GO"}, {"GOTO", "2"}});
+  ASSERT_TRUE(d.Answer("a", SendProgram));
+  // 111111 is 0x1B207: the low byte as before, then the next eight bits.
+  EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandA),
+            (Bytes{'E', 0, 6, 'O', 0x07, 0xB2, 'G', 'L', 0, ',', 3}));
+  const std::vector<uint8_t>& memory = d.card.Axis(1).program;
+  EXPECT_EQ(memory, (std::vector<uint8_t>{'O', 0x07, 0xB2, 'G', 'L', 0, 3}));
+  EXPECT_EQ(memory.at(memory.back()), 'G') << "the GOTO's offset is the GO";
+}
+
+// A count the card would take as another one refuses the download before any byte.
+TEST(SendProgram, RefusesALoopCountTheCardCannotTake) {
+  struct Case {
+    const char* times;
+    const char* refusal;  // "" when the download goes out
+    int sent;             // the count byte otherwise
+  };
+  const Case cases[] = {
+      {"255", "", 255},
+      {"255.4", "", 255},  // rounds to 255 as the transfer rounds it
+      {"1", "", 1},
+      {"255.5", "LINE 3: LOOP COUNT 256, LIMIT 255", 0},  // half to even: 256
+      {"256", "LINE 3: LOOP COUNT 256, LIMIT 255", 0},
+      {"300", "LINE 3: LOOP COUNT 300, LIMIT 255", 0},
+      {"32767", "LINE 3: LOOP COUNT 32767, LIMIT 255", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.times);
+    DownloadStation d;
+    d.Program({{"NUM", "5"}, {"GO"}, {"LOOP", "2", c.times}, {"LOOP", "1", "999"}});
+    d.st.ProgramTable[4].Mnemonic = "LOOP";
+    if (std::string(c.refusal).empty()) d.st.ProgramTable[4].Param2 = "2";
+    DrawOptionMenu(d.console);
+    d.console.Line("b");
+    const bool waits = d.RunUntilIdle([&] { SendProgram(d.st); });
+    if (std::string(c.refusal).empty()) {
+      EXPECT_FALSE(waits);
+      const Bytes sent = BytesTo(d.trace.Lines(), kCommandB);
+      ASSERT_GE(sent.size(), 8u);
+      EXPECT_EQ(Bytes(sent.end() - 8, sent.end()), (Bytes{'L', c.sent, ',', 3, 'L', 2, ',', 0}));
+      continue;
+    }
+    EXPECT_TRUE(waits) << "the message waits for a key";
+    EXPECT_EQ(testing::Inside(d.console, 20), c.refusal) << "the first such line is named";
+    EXPECT_EQ(testing::Inside(d.console, 21), "PRESS ANY KEY TO CONTINUE");
+    EXPECT_TRUE(d.trace.Lines().empty()) << "nothing reaches the ports";
+    EXPECT_EQ(d.st.AxisChoice, 2);
+    EXPECT_EQ(d.st.ProgramTable[3].BoardOffset, " 4") << "lines are numbered all the same";
+  }
+  // After the key, the option menu is back.
+  DownloadStation e;
+  e.Program({{"LOOP", "1", "256"}});
+  e.console.Line("a").Key("x");
+  EXPECT_FALSE(e.RunUntilIdle([&] { SendProgram(e.st); }));
+  EXPECT_EQ(testing::BottomBox(e.console), OptionMenuBox());
+  EXPECT_TRUE(e.trace.Lines().empty());
+}
+
+// A card that does not take the program: the download stops at the first byte not
+// taken and says so, within a few seconds, and nothing follows that byte.
+TEST(SendProgram, StopsAtTheFirstByteTheAxisDoesNotTake) {
+  struct Case {
+    const char* what;
+    FittedAxes fitted;
+    const char* answer;
+    int taken;       // bytes the card takes before it stops answering; -1: no fault
+    uint8_t status;  // the status port from then on
+    const char* message;
+    size_t sent;  // bytes placed on the axis's command port
+  };
+  const Case cases[] = {
+      {"no axis A", FittedAxes::kB, "a", -1, 0, "PROGRAM NOT SENT: AXIS A DOES NOT ANSWER", 1},
+      {"no axis B", FittedAxes::kA, "b", -1, 0, "PROGRAM NOT SENT: AXIS B DOES NOT ANSWER", 1},
+      {"A busy for good", FittedAxes::kBoth, "a", 0, 0x00,
+       "PROGRAM NOT SENT: AXIS A DOES NOT ANSWER", 0},
+      {"A stops after 5 bytes", FittedAxes::kBoth, "a", 5, 0x0F,
+       "PROGRAM NOT SENT: AXIS A DOES NOT ANSWER", 6},
+      {"B busy after 7 bytes", FittedAxes::kBoth, "b", 7, 0x00,
+       "PROGRAM NOT SENT: AXIS B DOES NOT ANSWER", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DownloadStation d;
+    d.card.SetFitted(c.fitted);
+    if (c.taken >= 0) d.card.StickAfterBytes(c.taken, c.status);
+    // 60 NUM lines: 191 bytes with the header and the GOTO.
+    d.Program(std::vector<testing::Line>(60, {"NUM", "400"}));
+    d.st.ProgramTable[61] = ProgramLine{"GOTO", "1", "", "", ""};
+    d.console.Line(c.answer);
+    const double start = d.clock.fake.Peek();
+    EXPECT_TRUE(d.RunUntilIdle([&] { SendProgram(d.st); })) << "the message waits for a key";
+    EXPECT_LT(d.clock.fake.Peek() - start, 3.0);
+    EXPECT_EQ(testing::Inside(d.console, 20), c.message);
+    EXPECT_EQ(testing::Inside(d.console, 21), "PRESS ANY KEY TO CONTINUE");
+    const uint16_t port = std::string(c.answer) == "a" ? kCommandA : kCommandB;
+    // The bytes taken and the one not taken; nothing after it.
+    EXPECT_EQ(BytesTo(d.trace.Lines(), port).size(), c.sent);
+    EXPECT_TRUE(BytesTo(d.trace.Lines(), port == kCommandA ? kCommandB : kCommandA).empty());
+  }
+  // A key brings the option menu back; the next download to a card that answers goes.
+  DownloadStation e;
+  e.card.SetFitted(FittedAxes::kB);
+  e.Program({{"GO"}});
+  e.console.Line("a").Key("x");
+  EXPECT_FALSE(e.RunUntilIdle([&] { SendProgram(e.st); }));
+  EXPECT_EQ(testing::BottomBox(e.console), OptionMenuBox());
+  e.card.SetFitted(FittedAxes::kBoth);
+  e.trace.Clear();
+  ASSERT_TRUE(e.Answer("a", SendProgram));
+  EXPECT_EQ(BytesTo(e.trace.Lines(), kCommandA), (Bytes{'E', 0, 0, 'G'}));
 }
 
 }  // namespace

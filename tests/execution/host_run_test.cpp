@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,6 +240,18 @@ TEST(HostRun, AJumpToALineNumberThatNamesNoRowEndsOnTheJumpingLine) {
 }
 
 TEST(HostRun, FractionalJumpTargetsGoToTheNearestLine) {
+  struct Case {
+    const char* target;
+    float line;  // where the GOTO on line 4 goes
+  };
+  for (const Case& c : {Case{"2.6", 3}, Case{"2.4", 2}, Case{"0.6", 1}, Case{"3.5", 4}}) {
+    SCOPED_TRACE(c.target);
+    HostStation h;
+    h.Program({{"UNIT"}, {"UNIT"}, {"UNIT"}, {"GOTO", c.target}});
+    h.st.CurrentLine = 4;
+    EXPECT_EQ(ExecuteLine(h.st).end, LineEnd::kDone);
+    EXPECT_EQ(h.st.CurrentLine, c.line);
+  }
   HostStation h;
   h.Program({{"GOTO", "3.4"}, {"ACCL", "20"}, {"ACCL", "30"}});
   EXPECT_EQ(HostRun(h.st), Next::MainMode);
@@ -390,6 +405,109 @@ TEST(HostRun, F8StopsAnUntlThatNeverMatches) {
   EXPECT_EQ(h.st.CurrentLine, 1);
 }
 
+// A sensor pulse on input 6, `width` seconds long from `at` seconds after the start.
+struct Pulse {
+  double at;
+  double width;
+  double every = 0;  // seconds from one pulse to the next; 0 for one pulse
+  bool On(double t) const {
+    if (t < at) return false;
+    const double since = every > 0 ? std::fmod(t - at, every) : t - at;
+    return since < width;
+  }
+};
+
+// Runs `program` on a station whose console sleeps on the clock, each sleep `late`
+// seconds longer than asked, with input 6 on during the pulse; the run ends when the
+// program has seen it. `reads` gets the time of every read of the inputs.
+void RunWithPulse(HostStation& h, const std::vector<Line>& program, Pulse pulse,
+                  std::vector<double>* reads = nullptr, double late = 0) {
+  h.SleepOnTheClock();
+  h.Program(program);
+  const double start = h.clock.Peek();
+  h.inputs.on_input_read = [&h, start, pulse, reads](int) {
+    const double t = h.clock.Peek() - start;
+    if (reads) reads->push_back(t);
+    h.card.SetInput(6, pulse.On(t));
+  };
+  // A pulse never seen would hold the run: a stop key a second after it ends the test.
+  h.console.on_idle_for = [&h, start, pulse, late, sleep = h.console.on_idle_for](double seconds) {
+    sleep(seconds);
+    if (seconds > 1e-6) h.clock.Advance(late);
+    if (h.clock.Peek() - start > pulse.at + 1 && h.console.Pending() == 0) h.console.Key(key::F(8));
+  };
+  HostRun(h.st);
+}
+
+// Short pulses come at any time while a run waits on its inputs; none is missed.
+TEST(HostRun, InputPulsesOfTwoMillisecondsOrMoreAreAlwaysSeen) {
+  const std::vector<Line> until = {{"UNTL", "1XXXXX", "1"}, {"OUT", "111111"}};
+  const std::vector<Line> polling = {{"INPT", "1XXXXX", "3"}, {"GOTO", "1"}, {"OUT", "111111"}};
+  for (const auto& [name, program] : {std::pair{"UNTL", until}, std::pair{"INPT/GOTO", polling}}) {
+    for (const double width : {0.002, 0.005, 0.010}) {
+      for (const double at : {0.3, 1.0, 5.0}) {
+        SCOPED_TRACE(std::string(name) + ": " + std::to_string(width) + " s at " +
+                     std::to_string(at) + " s");
+        HostStation h;
+        // Off the read grid: the pulse starts just after a read.
+        RunWithPulse(h, program, {at + 0.00013, width});
+        EXPECT_EQ(h.card.Outputs(), 0x3F) << "the pulse was seen";
+        EXPECT_EQ(h.st.CurrentLine, static_cast<float>(program.size() + 1));
+      }
+    }
+  }
+}
+
+// Reads come at least once a millisecond, on a grid: a console that wakes late does not
+// push the later reads back.
+TEST(HostRun, AnInputWaitReadsOnAMillisecondGrid) {
+  for (const double late : {0.0, 0.0002}) {
+    SCOPED_TRACE(late);
+    HostStation h;
+    std::vector<double> reads;
+    RunWithPulse(h, {{"UNTL", "1XXXXX", "1"}, {"OUT", "111111"}}, {1.0, 0.002}, &reads, late);
+    ASSERT_GT(reads.size(), 900u);
+    double longest = 0;
+    for (size_t i = 1; i < reads.size(); ++i) longest = std::max(longest, reads[i] - reads[i - 1]);
+    EXPECT_LE(longest, 0.001 + late + 1e-6);
+    // The reads of the first second: one a millisecond, however late each wake-up.
+    const long first_second =
+        std::count_if(reads.begin(), reads.end(), [](double t) { return t < 1.0; });
+    EXPECT_NEAR(first_second, 1000, 2);
+  }
+  // Waiting for the pulse, then for its end, then starting over through a line that
+  // only jumps: one sleep a round, so the reads keep their millisecond.
+  HostStation h;
+  std::vector<double> reads;
+  RunWithPulse(h, {{"UNTL", "1XXXXX", "1"}, {"UNTL", "0XXXXX", "2"}, {"GOTO", "1"}},
+               {0.1, 0.0031, 0.0257}, &reads);
+  ASSERT_GT(reads.size(), 1000u);
+  double longest = 0;
+  for (size_t i = 1; i < reads.size(); ++i) longest = std::max(longest, reads[i] - reads[i - 1]);
+  EXPECT_LE(longest, 0.001 + 1e-6);
+}
+
+// A WAIT sleeps to its end and no longer: a WAIT 0.01 / GOTO 1 loop goes round a
+// hundred times a second.
+TEST(Wait, ALoopOfAWaitAndAGotoRepeatsAtTheWaitsLength) {
+  HostStation h;
+  h.SleepOnTheClock();
+  h.Program({{"OUT", "111111"}, {"WAIT", "0.01"}, {"GOTO", "1"}});
+  const double start = h.clock.Peek();
+  const auto sleep = h.console.on_idle_for;
+  h.console.on_idle_for = [&h, sleep, start](double seconds) {
+    sleep(seconds);
+    if (h.clock.Peek() - start >= 1.0 && h.console.Pending() == 0) h.console.Key(key::F(8));
+  };
+  HostRun(h.st);
+  const std::string traffic = h.Traffic();
+  const long rounds = std::count(traffic.begin(), traffic.end(), ':');  // one output write each
+  EXPECT_GE(rounds, 99);
+  EXPECT_LE(rounds, 101);
+  // Each WAIT sleeps once to its end; the clock is not watched awake.
+  EXPECT_LE(h.console.TimedIdles(), rounds + 1);
+}
+
 TEST(HostRun, LinesThatDoWorkAreNeverDelayed) {
   // A polling loop of two lines naps; one that sends commands does not.
   HostStation polling;
@@ -475,6 +593,101 @@ TEST(AxisCheck, BothAxesOnACardWithBoth) {
   EXPECT_EQ(h.card.Axis(1).steps_to_index, kTestCountA);
   EXPECT_EQ(h.card.Axis(2).steps_to_index, kTestCountB);
   EXPECT_EQ(h.card.Axis(2).commands.back(), "A 20");
+}
+
+// A line an enabled axis does not take ends the run on that line with the axis and the
+// line named; nothing after the byte not taken is sent.
+TEST(HostRun, ALineAnAxisDoesNotTakeEndsTheRunThere) {
+  struct Case {
+    const char* what;
+    FittedAxes fitted;
+    bool b_enabled;
+    std::vector<Line> program;
+    const char* message;
+    float line;
+    std::string traffic;
+  };
+  const Case cases[] = {
+      {"no axis A",
+       FittedAxes::kB,
+       false,
+       {{"OUT", "000001"}, {"ACCL", "5"}, {"GO"}},
+       "LINE 2: AXIS A DOES NOT ANSWER",
+       2,
+       "out:01 A:A"},
+      {"no axis B, both enabled",
+       FittedAxes::kA,
+       true,
+       {{"ACCL", "5"}, {"GO"}},
+       "LINE 1: AXIS B DOES NOT ANSWER",
+       1,
+       "A:A A:5 B:A"},
+      {"an axis busy with a long move",
+       FittedAxes::kBoth,
+       false,
+       {{"NUM", "20000"}, {"GO"}, {"ACCL", "5"}, {"GO"}},
+       "LINE 3: AXIS A DOES NOT ANSWER",
+       3,
+       "A:N A:32 A:N A:G"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostStation h;
+    h.card.SetFitted(c.fitted);
+    h.Enable(true, c.b_enabled);
+    h.Program(c.program);
+    const double start = h.clock.Peek();
+    EXPECT_TRUE(testing::RunUntilIdle([&] { HostRun(h.st); })) << "the message waits for a key";
+    EXPECT_LT(h.clock.Peek() - start, 3.0);
+    EXPECT_EQ(Inside(h.console, 20), c.message);
+    EXPECT_EQ(Inside(h.console, 21), "PRESS ANY KEY TO CONTINUE");
+    EXPECT_EQ(h.st.CurrentLine, c.line);
+    EXPECT_EQ(h.Traffic(), c.traffic);
+
+    HostStation g;
+    g.card.SetFitted(c.fitted);
+    g.Enable(true, c.b_enabled);
+    g.Program(c.program);
+    g.console.Keys({"p", "p", "p", "p"});  // one a pass, then one for the message
+    EXPECT_EQ(HostRun(g.st), Next::MainMode);
+    EXPECT_EQ(g.st.CurrentLine, c.line) << "the run ends on the line";
+    EXPECT_EQ(g.console.RowText(20).substr(1, 15), " F1 - INSERT   ") << "the screen is redrawn";
+    char line_text[16];
+    std::snprintf(line_text, sizeof line_text, "LINE:  %d ", static_cast<int>(c.line));
+    EXPECT_EQ(g.console.RowText(16).substr(0, 9), line_text);
+  }
+}
+
+TEST(HostRun, BaseAndMaxKeepTheSpeedsOfAnAxisThatDoesNotTakeThem) {
+  for (const char* mnemonic : {"BASE", "MAX"}) {
+    SCOPED_TRACE(mnemonic);
+    HostStation h;
+    h.card.SetFitted(FittedAxes::kA);
+    h.Enable(true, true);
+    h.Program({{mnemonic, "2000"}});
+    h.console.Key("x");
+    EXPECT_EQ(ExecuteLine(h.st).end, LineEnd::kNoAnswer);
+    const float& a = std::string(mnemonic) == "BASE" ? h.st.AxisA.BaseSpeed : h.st.AxisA.MaxSpeed;
+    const float& b = std::string(mnemonic) == "BASE" ? h.st.AxisB.BaseSpeed : h.st.AxisB.MaxSpeed;
+    EXPECT_EQ(a, 2000) << "axis A took it";
+    EXPECT_EQ(b, AxisSettings{}.*(std::string(mnemonic) == "BASE" ? &AxisSettings::BaseSpeed
+                                                                  : &AxisSettings::MaxSpeed));
+    EXPECT_EQ(h.st.CurrentLine, 1);
+  }
+}
+
+TEST(SingleStep, ALineAnAxisDoesNotTakeStaysWithTheMessage) {
+  HostStation h;
+  h.card.SetFitted(FittedAxes::kNone);
+  h.Program({{"GO"}, {"GO"}});
+  h.st.WindowRow = 3;
+  h.console.Keys({"x", "y"});
+  EXPECT_EQ(SingleStep(h.st), Next::MainMode);
+  EXPECT_EQ(h.st.CurrentLine, 1);
+  EXPECT_EQ(h.st.WindowRow, 3);
+  EXPECT_EQ(h.console.Pending(), 1u) << "one key for the message";
+  EXPECT_EQ(h.Traffic(), "A:G");
+  EXPECT_EQ(h.console.RowText(20).substr(1, 15), " F1 - INSERT   ");
 }
 
 TEST(SingleStep, GotoKeepsTheWindowRow) {
@@ -594,20 +807,32 @@ TEST(StopKeys, EndAWaitInASingleStepOnItsLine) {
   EXPECT_EQ(h.console.RowText(20).substr(1, 15), " F1 - INSERT   ");
 }
 
+// A long sleep may end late by a thousandth of its length: a WAIT sleeps to shortly
+// before its end, then the short rest to its end; a short one sleeps once.
 TEST(Wait, SleepsForItsLengthOnTheClock) {
   struct Case {
     const char* seconds;
     double waited;
+    int sleeps;
   };
-  for (const Case& c : {Case{"0.5", 0.5}, Case{"2", 2}, Case{"0", 0}, Case{"-3", 0}}) {
+  for (const Case& c : {Case{"0.5", 0.5, 2}, Case{"2", 2, 2}, Case{"0.01", 0.01, 1},
+                        Case{"0", 0, 0}, Case{"-3", 0, 0}}) {
     SCOPED_TRACE(c.seconds);
     HostStation h;
     h.SleepOnTheClock();
+    std::vector<double> sleeps;
+    h.console.on_idle_for = [&h, &sleeps, sleep = h.console.on_idle_for](double seconds) {
+      sleeps.push_back(seconds);
+      sleep(seconds);
+    };
     h.Program({{"WAIT", c.seconds}});
     const double start = h.clock.Peek();
     EXPECT_EQ(ExecuteLine(h.st).end, LineEnd::kDone);
     EXPECT_NEAR(h.clock.Peek() - start, c.waited, 1e-5);
-    EXPECT_EQ(h.naps, c.waited > 0 ? 1 : 0) << "one sleep, then the last millisecond";
+    ASSERT_EQ(sleeps.size(), static_cast<size_t>(c.sleeps)) << "no watching the clock awake";
+    if (c.sleeps > 0) {
+      EXPECT_LE(sleeps.back(), 0.02 + 1e-9);
+    }
     EXPECT_EQ(h.st.CurrentLine, 2);
   }
 }

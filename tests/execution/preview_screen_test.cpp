@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "support/screen_checks.h"
 #include "support/test_station.h"
 
@@ -67,6 +73,121 @@ TEST(PreviewPicture, CleanProgramSaysSo) {
   r.checks.clear();
   DrawPreview(t.console, r);
   EXPECT_EQ(t.console.RowText(21).substr(0, kNoProblems.size()), kNoProblems);
+}
+
+// Findings fill the picture's rows first, then pages of their own; exactly as many as
+// fit need no further page.
+TEST(PreviewPicture, FindingsPastThePicturePageOn) {
+  struct PageCase {
+    int findings;
+    int pages;
+    const char* key_row;  // row 25 of the picture
+  };
+  const PageCase cases[] = {
+      {0, 1, "PRESS ANY KEY"},
+      {8, 1, "PRESS ANY KEY"},
+      {9, 2, "PRESS ANY KEY FOR 1 MORE CHECK"},
+      {54, 2, "PRESS ANY KEY FOR 46 MORE CHECKS"},
+      {55, 3, "PRESS ANY KEY FOR 47 MORE CHECKS"},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.findings);
+    PreviewResult r = HandMade();
+    r.checks.clear();
+    for (int line = 1; line <= c.findings; ++line) r.checks.push_back({line, "NO COMMAND x"});
+    EXPECT_EQ(PreviewPages(r), c.pages);
+    testing::TestStation t;
+    DrawPreview(t.console, r, 1);
+    EXPECT_EQ(t.console.RowText(25),
+              std::string(c.key_row) + std::string(80 - strlen(c.key_row), ' '));
+    for (int i = 0; i < std::min(c.findings, 8); ++i) {
+      const std::string entry = "LINE " + std::to_string(i + 1) + ": NO COMMAND x";
+      EXPECT_EQ(t.console.RowText(21 + i / 2).substr(i % 2 * 40, entry.size()), entry);
+    }
+    // Every finding past the picture is on exactly one later page, in order.
+    std::vector<std::string> listed;
+    for (int page = 2; page <= c.pages; ++page) {
+      DrawPreview(t.console, r, page);
+      EXPECT_EQ(t.console.RowText(1).substr(0, 25), "PROGRAM PREVIEW - CHECKS ");
+      for (int i = 0; i < 46; ++i) {
+        const std::string cell = t.console.RowText(2 + i / 2).substr(i % 2 * 40, 40);
+        if (cell.find_first_not_of(' ') != std::string::npos) listed.push_back(cell);
+      }
+      EXPECT_EQ(t.console.RowText(25).substr(0, 14),
+                page == c.pages ? "PRESS ANY KEY " : "PRESS ANY KEY ");
+    }
+    ASSERT_EQ(listed.size(), static_cast<size_t>(std::max(0, c.findings - 8)));
+    for (size_t i = 0; i < listed.size(); ++i) {
+      const std::string entry = "LINE " + std::to_string(9 + i) + ": NO COMMAND x";
+      EXPECT_EQ(listed[i], entry + std::string(40 - entry.size(), ' '));
+    }
+  }
+  PreviewResult r = HandMade();  // ten findings
+  testing::TestStation t;
+  DrawPreview(t.console, r, 2);
+  EXPECT_EQ(t.console.RowText(1).substr(0, 38), "PROGRAM PREVIEW - CHECKS 9 TO 10 OF 10");
+  EXPECT_EQ(t.console.RowText(25).substr(0, 14), "PRESS ANY KEY ");
+}
+
+// The summary keeps every end position within its 80 columns, the fullest form that
+// fits first.
+TEST(PreviewPicture, TheSummaryFitsItsRowWithBothEndPositions) {
+  struct SummaryCase {
+    PreviewEnd end;
+    int end_line;
+    double run_time;
+    std::array<int, 2> moves;
+    std::array<long, 2> positions;
+    const char* summary;
+  };
+  const SummaryCase cases[] = {
+      {PreviewEnd::kEnd,
+       0,
+       1.5,
+       {1, 0},
+       {800, 0},
+       "END OF PROGRAM - RUN 1.500 S  A 1 MOVES TO 800  B 0 MOVES TO 0"},
+      {PreviewEnd::kNoTime,
+       0,
+       0.123,
+       {1, 0},
+       {800, 0},
+       "STILL RUNNING AFTER 100000 PASSES, 0.123 S  A 1 MOVES TO 800  B 0 MOVES TO 0"},
+      {PreviewEnd::kUntilHolds,
+       1000,
+       600,
+       {123456, 2},
+       {-14666400, 400},
+       "HELD AT LINE 1000: UNTL NEVER MATCHES  A TO -14666400  B TO 400"},
+      {PreviewEnd::kUntilHolds,
+       1000,
+       600,
+       {123456, 123456},
+       {-14666400, -14666400},
+       "HELD AT LINE 1000: UNTL NEVER MATCHES  A TO -14666400  B TO -14666400"},
+  };
+  for (const SummaryCase& c : cases) {
+    SCOPED_TRACE(c.summary);
+    PreviewResult r;
+    r.card = {FittedAxes::kBoth, 0};
+    r.end = c.end;
+    r.end_line = c.end_line;
+    r.run_time = c.run_time;
+    r.move_count = c.moves;
+    r.end_position = c.positions;
+    EXPECT_EQ(PreviewSummary(r), c.summary);
+    testing::TestStation t;
+    DrawPreview(t.console, r);
+    EXPECT_EQ(t.console.RowText(19).substr(0, strlen(c.summary)), c.summary);
+  }
+  // Past every shorter form, the end text gives way to the positions.
+  PreviewResult r;
+  r.card = {FittedAxes::kBoth, 0};
+  r.end = PreviewEnd::kUntilHolds;
+  r.end_line = 1000;
+  r.end_position = {-900000000000000000L, -900000000000000000L};
+  EXPECT_EQ(PreviewSummary(r),
+            "HELD AT LINE 1000: UNTL NEVE  A TO -900000000000000000  B TO -900000000000000000");
 }
 
 }  // namespace

@@ -280,8 +280,11 @@ struct CheckCase {
 
 TEST(Preview, ChecksOfPrograms) {
   const CheckCase cases[] = {
-      {"clean", {{"ACCL", "5"}, {"GO"}, {"LOOP", "1", "3"}, {"INPT", "XXXXX1", "1"}, {"QUIT"}}, {}},
+      {"clean", {{"ACCL", "5"}, {"GO"}, {"LOOP", "1", "3"}, {"INPT", "000001", "1"}, {"QUIT"}}, {}},
       {"jump past the end", {{"GO"}, {"GOTO", "3"}}, {{2, "GOTO TO 3, PAST THE END"}}},
+      {"jumps to the last line are not past the end",
+       {{"GOTO", "3"}, {"UNTL", "000001", "3"}, {"LOOP", "3", "2"}},
+       {}},
       {"jump outside the table",
        {{"GOTO", "1200"}, {"INPT", "1", "0"}},
        {{1, "GOTO TO 1200, NOT 1 TO 1000"}, {2, "INPT TO 0, NOT 1 TO 1000"}}},
@@ -289,7 +292,7 @@ TEST(Preview, ChecksOfPrograms) {
        {{"UNTL", "1", "4"}, {"LOOP", "9", "2"}},
        {{1, "UNTL TO 4, PAST THE END"}, {2, "LOOP TO 9, PAST THE END"}}},
       {"loop counts",
-       {{"GO"}, {"LOOP", "1", "0"}, {"LOOP", "1", "40000"}, {"LOOP", "1", "32767"}},
+       {{"GO"}, {"LOOP", "1", "0"}, {"LOOP", "1", "40000"}, {"LOOP", "1", "255"}},
        {{2, "LOOP COUNT 0, NOT 1 TO 32767"}, {3, "LOOP COUNT 40000, NOT 1 TO 32767"}}},
       {"unknown mnemonics",
        {{"acc", "5"}, {"GO"}, {"JUMP"}},
@@ -305,6 +308,58 @@ TEST(Preview, ChecksOfPrograms) {
   }
 }
 
+// Each new check beside a line just inside its bounds that it leaves alone.
+TEST(Preview, ChecksOfOperandsAndOfWhatADownloadCarries) {
+  struct OperandCase {
+    Line flagged;
+    const char* finding;
+    Line clean;
+  };
+  const OperandCase cases[] = {
+      {{"ACCL", "128"}, "ACCL 128, NOT 1 TO 127", {"ACCL", "127"}},
+      {{"ACCL", "0.5"}, "ACCL 0.5, NOT 1 TO 127", {"ACCL", "1"}},
+      {{"DECL", "0"}, "DECL 0, NOT 1 TO 127", {"DECL", "1"}},
+      {{"DECL", "200"}, "DECL 200, NOT 1 TO 127", {"DECL", "127"}},
+      {{"BASE", "4"}, "BASE 4, NOT 5 TO 22900", {"BASE", "5"}},
+      {{"BASE", "22901"}, "BASE 22901, NOT 5 TO 22900", {"BASE", "22900"}},
+      {{"MAX", "4.5"}, "MAX 4.5, NOT 5 TO 24444", {"MAX", "5"}},
+      {{"MAX", "24445"}, "MAX 24445, NOT 5 TO 24444", {"MAX", "24444"}},
+      {{"NUM", "0"}, "NUM 0, NOT 1 TO 65535", {"NUM", "1"}},
+      {{"NUM", "65536"}, "NUM 65536, NOT 1 TO 65535", {"NUM", "65535"}},
+      {{"HOME", "2"}, "HOME 2, NOT 0 OR 1", {"HOME", "1"}},
+      {{"HOME", "0.5"}, "HOME 0.5, NOT 0 OR 1", {"HOME", "0"}},
+      {{"LOOP", "1", "256"}, "LOOP COUNT 256, LIMIT 255", {"LOOP", "1", "255"}},
+      {{"LOOP", "1", "255.5"}, "LOOP COUNT 256, LIMIT 255", {"LOOP", "1", "255.4"}},
+      {{"INPT", "10001X", "1"}, "INPT 10001X SENT AS 17", {"INPT", "000011", "1"}},
+      {{"INPT", "000256", "1"}, "INPT 000256 SENT AS 0", {"INPT", "000255", "1"}},
+      {{"UNTL", "X00001", "1"}, "UNTL X00001 SENT AS 0", {"UNTL", "000001", "1"}},
+      {{"UNTL", "1xxxx1", "1"}, "UNTL 1xxxx1 SENT AS 1", {"UNTL", "000101", "1"}},
+      {{"UNTL", "001000", "1"}, "UNTL 001000 SENT AS 232", {"UNTL", "000111", "1"}},
+      {{"OUT", "111111"}, "OUT 111111 SENT AS 7 178", {"OUT", "000101"}},
+      {{"OUT", "1XXXX0"}, "OUT 1XXXX0 SENT AS 1 0", {"OUT", "000000"}},
+      {{"WAIT", "0.5"}, "WAIT 0.5 SENT AS 0", {"WAIT", "1"}},
+      {{"WAIT", "2.5"}, "WAIT 2.5 SENT AS 2", {"WAIT", "0"}},
+      {{"WAIT", "-1"}, "WAIT -1 SENT AS 255", {"WAIT", "600"}},
+      {{"POS", "-3"}, "POS -3 SENT AS 253", {"POS", "0"}},
+      {{"POS", "70000"}, "POS 70000 SENT AS 4464", {"POS", "65535"}},
+  };
+  for (const OperandCase& c : cases) {
+    SCOPED_TRACE(c.flagged.mnemonic + " " + c.flagged.param1 + " " + c.flagged.param2);
+    ProgramTable flagged;
+    Fill(flagged, {c.flagged});
+    EXPECT_EQ(CheckProgram(flagged, {}), (std::vector<CheckEntry>{{1, c.finding}}));
+    ProgramTable clean;
+    Fill(clean, {c.clean});
+    EXPECT_EQ(CheckProgram(clean, {}), std::vector<CheckEntry>{}) << c.clean.param1;
+  }
+  // A WAIT too long for the preview's horizon, then for the card too.
+  ProgramTable table;
+  Fill(table, {{"WAIT", "65535"}, {"WAIT", "65536"}});
+  EXPECT_EQ(CheckProgram(table, {}), (std::vector<CheckEntry>{{1, "WAIT 65535 S, OVER 10 MINUTES"},
+                                                              {2, "WAIT 65536 S, OVER 10 MINUTES"},
+                                                              {2, "WAIT 65536 SENT AS 0"}}));
+}
+
 TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
   ProgramTable table;
   for (int n = 1; n <= 45; ++n) table[n] = {"BASE", "1000", "", "", ""};  // 6 bytes each
@@ -316,6 +371,49 @@ TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
   table[44] = {"BASE", "1000", "", "", ""};
   table[43] = {};  // 42 lines, 252 bytes
   EXPECT_TRUE(CheckProgram(table, {}).empty());
+  // Exactly the card's 256 bytes: 42 BASE lines, a GOTO and a GO.
+  ProgramTable full;
+  for (int n = 1; n <= 42; ++n) full[n] = {"BASE", "1000", "", "", ""};
+  full[43] = {"GOTO", "44", "", "", ""};
+  full[44] = {"GO", "", "", "", ""};
+  EXPECT_TRUE(CheckProgram(full, {}).empty());
+  full[45] = {"GO", "", "", "", ""};
+  EXPECT_EQ(CheckProgram(full, {}), (std::vector<CheckEntry>{{45, "PROGRAM 257 BYTES, CARD 256"}}));
+}
+
+// A SETZ drops the position at once: the line between the two positions is upright.
+TEST(Preview, SetToZeroIsAStepNotASlope) {
+  TestStation t;
+  Fill(t.st.ProgramTable, {{"GO"}, {"FNSH"}, {"WAIT", "2"}, {"SETZ"}, {"WAIT", "2"}});
+  const PreviewResult r = PreviewProgram(t.st, {});
+  EXPECT_NEAR(PositionAt(r.axes[0], kMove + 1.99), 400, 0.5);
+  EXPECT_NEAR(PositionAt(r.axes[0], kMove + 2.01), 0, 0.5);
+  DrawPreview(t.console, r);
+  // Time runs over 70 columns: the SETZ comes at about column 11 + 70 * 2.06 / 4.12.
+  const double setz = kMove + 2;
+  const int before = 11 + static_cast<int>(70 * (setz - 0.1) / r.span);
+  const int after = 11 + static_cast<int>(70 * (setz + 0.1) / r.span);
+  EXPECT_EQ(t.console.At(2, before).ch, 223) << "at the top until the SETZ";
+  EXPECT_EQ(t.console.At(5, after).ch, 220) << "at the bottom after it";
+  const int moved = 11 + static_cast<int>(70 * (kMove + 0.1) / r.span);
+  for (int row = 3; row <= 4; ++row) {
+    for (int col = moved; col <= 80; ++col) {
+      EXPECT_EQ(t.console.At(row, col).ch, ' ') << "nothing between: row " << row << " col " << col;
+    }
+  }
+}
+
+// An enabled axis the card lacks does not take the run's first command to it.
+TEST(Preview, AnAxisTheCardLacksEndsTheRunOnItsFirstCommand) {
+  TestStation t;
+  t.st.AxisB.Enabled = 1;
+  Fill(t.st.ProgramTable, {{"OUT", "000001"}, {"ACCL", "5"}, {"GO"}});
+  const PreviewResult r = PreviewProgram(t.st, {FittedAxes::kA, 0});
+  EXPECT_EQ(r.end, PreviewEnd::kNoAnswer);
+  EXPECT_EQ(r.end_line, 2);
+  EXPECT_EQ(r.end_axis, 2);
+  EXPECT_EQ(EndText(r), "LINE 2: AXIS B DOES NOT ANSWER");
+  EXPECT_EQ(r.move_count[0], 0) << "the GO is never reached";
 }
 
 // A station on a simulated card, reset as start-up leaves it, whose every port access
@@ -426,7 +524,8 @@ TEST(PreviewScreen, OptionMenuF8ShowsThePictureAndAnyKeyReturns) {
   testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
   const Screen& s = t.console;
   EXPECT_EQ(s.RowText(1).substr(0, 31), "PROGRAM PREVIEW - NOTHING MOVES");
-  EXPECT_NE(testing::Utf8Row(s, 21).find("NO PROBLEMS FOUND"), std::string::npos);
+  EXPECT_EQ(s.RowText(21).substr(0, 34), "LINE 1: OUT 100000 SENT AS 160 134");
+  EXPECT_EQ(s.RowText(25).substr(0, 14), "PRESS ANY KEY ");
   EXPECT_NE(s.RowText(19).find("A 1 MOVES TO 400"), std::string::npos) << s.RowText(19);
   EXPECT_NE(s.RowText(19).find("END OF PROGRAM"), std::string::npos);
   EXPECT_EQ(s.RowText(11).substr(10, 1), "2");  // the GO line marks the move's start
@@ -442,6 +541,23 @@ TEST(PreviewScreen, OptionMenuF8ShowsThePictureAndAnyKeyReturns) {
   EXPECT_NE(menu.find("F1-TERMINAL"), std::string::npos);
   EXPECT_NE(s.RowText(1).find("TQR"), std::string::npos) << s.RowText(1);
   EXPECT_TRUE(trace.Lines().empty());
+}
+
+TEST(PreviewScreen, AKeyPagesOnThroughTheFindingsThenReturns) {
+  TestStation t;
+  Fill(t.st.ProgramTable, std::vector<Line>(9, {"DECL", "0"}));
+  t.console.Keys({key::F(8), "a"});
+  testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
+  const Screen& s = t.console;
+  EXPECT_EQ(s.RowText(1).substr(0, 36), "PROGRAM PREVIEW - CHECKS 9 TO 9 OF 9");
+  EXPECT_EQ(s.RowText(2).substr(0, 28), "LINE 9: DECL 0, NOT 1 TO 127");
+
+  TestStation back;
+  Fill(back.st.ProgramTable, std::vector<Line>(9, {"DECL", "0"}));
+  back.console.Keys({"a", "b", "c"});
+  EXPECT_EQ(ShowPreview(back.st), Next::Stay);
+  EXPECT_EQ(back.console.Pending(), 1u) << "two keys for the two pages";
+  EXPECT_NE(back.console.RowText(1).find("TQR"), std::string::npos) << "the station's screen";
 }
 
 }  // namespace

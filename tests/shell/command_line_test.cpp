@@ -107,7 +107,7 @@ class ScriptModes : public ::testing::Test {
     flawed_[4] = {"WAIT", "900", "", "long one", ""};
     clean_[1] = {"ACCL", "10", "", "slow start", ""};
     clean_[2] = {"GO", "", "", "", ""};
-    clean_[3] = {"OUT", "1XXXX1", "", "", ""};
+    clean_[3] = {"OUT", "000101", "", "", ""};
     Write("FLAWED.TQ7", flawed_);
     Write("CLEAN.TQ7", clean_);
   }
@@ -123,7 +123,7 @@ class ScriptModes : public ::testing::Test {
   static std::string ChecksOf(const ProgramTable& table) {
     std::string text;
     for (const CheckEntry& check : CheckProgram(table, CardModel{}))
-      text += "LINE " + std::to_string(check.line) + ": " + check.text + "\n";
+      text += CheckLineText(check) + "\n";
     return text;
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/tracing_port_io.h"
 #include "console/keys.h"
 #include "terminal/terminal.h"
 #include "terminal_support.h"
@@ -212,6 +213,16 @@ TEST(TerminalCommands, PositionMovesByTheDifference) {
        {"+", "N 65535", "G"},
        {},
        {{kPos, "   65535", "       0"}}},
+      // The target goes out in whole steps: 65535.4 is 65535 of them, 65535.6 one more.
+      {"P 65535.4 steps away",
+       nullptr,
+       "P",
+       {"65535.4"},
+       false,
+       {"+", "N 65535", "G"},
+       {},
+       {{kPos, "   65535", "       0"}}},
+      {"P 65535.6 steps away asks again", nullptr, "P", {"65535.6"}, true, {}, {}, {}},
       // The card takes two bytes of steps: the box must not show a place it never reaches.
       {"P beyond 65535 steps asks again", nullptr, "P", {"65536"}, true, {}, {}, {}},
       {"P too far for axis B is refused for both",
@@ -280,6 +291,7 @@ TEST(TerminalCommands, AxisSelectTakesOneOrTwoLetters) {
       {{"ba"}, false, 1, 1, kRed, kRed},    {{"B"}, false, 0, 1, kBlack, kRed},
       {{"ab c"}, true, 1, 0, kRed, kBlack}, {{""}, true, 1, 0, kRed, kBlack},
       {{"1"}, false, 0, 0, kBlack, kBlack}, {{"ab c", "Ab"}, false, 1, 1, kRed, kRed},
+      {{"A B"}, true, 1, 0, kRed, kBlack},
   };
   for (const AxisCase& c : cases) {
     SCOPED_TRACE(c.answers.front());
@@ -450,27 +462,94 @@ TEST(TerminalCycle, EscapeOrEnterRedrawsMainModeAndTheValuesStay) {
   }
 }
 
-// A card that does not answer: every command still ends, and the box shows the values
-// the operator set.
-TEST(TerminalCommands, WithoutACardTheValuesAreStillStoredAndShown) {
-  testing::EmptySlot slot;
-  testing::TestStation t(&slot);
-  t.st.AxisB.Enabled = 1;
-  t.console.Type("A").Line("50").Type("B").Line("400").Type("M").Line("9000");
-  t.console.Type("N").Line("12").Type("-").Type("G").Type("P").Line("100");
-  t.console.Type("H").Line("1").Type("I").Key(key::kEnter).Type("O").Line("1XXXX1");
-  t.RunUntilIdle([&] { RunTerminal(t.st); });
-  EXPECT_EQ(t.console.Pending(), 0u);
-  EXPECT_EQ(t.console.RowText(13).substr(0, 22), "ENTER COMMAND CHOICE: ");
-  for (const AxisSettings* a : {&t.st.AxisA, &t.st.AxisB}) {
-    EXPECT_EQ(*a, (AxisSettings{1, 400, 9000, 50, 10, 112, 1}));
+// A command stops at the first byte an axis does not take and names that axis in the
+// prompt box until a key; the box keeps, for that axis, the values it last took, and
+// an axis after it gets nothing.
+TEST(TerminalCommands, AnAxisThatDoesNotAnswerIsNamedAndKeepsItsValues) {
+  struct NoAnswerCase {
+    const char* key;
+    Strings answers;
+    int row;             // the status box row the command changes
+    const char* a_took;  // axis A's value there when A takes the command
+  };
+  const NoAnswerCase cases[] = {
+      {"A", {"50"}, kAccl, "      50"},   {"D", {"60"}, kDecel, "      60"},
+      {"B", {"400"}, kBase, "     400"},  {"M", {"9000"}, kMax, "    9000"},
+      {"N", {"12"}, kNumber, "+     12"}, {"-", {}, kNumber, "-    400"},
+      {"G", {}, kPos, "     400"},        {"P", {"100"}, kPos, "     100"},
+      {"H", {"1"}, kPos, "       0"},
+  };
+  for (const NoAnswerCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    // Neither axis answers: A is named and B is not tried.
+    testing::EmptySlot slot;
+    testing::TestStation t(&slot);
+    TracingPortIo trace(slot);
+    Station st(t.console, t.clock, trace, t.printer, t.dir.path());
+    st.AxisB.Enabled = 1;
+    const AxisSettings before = st.AxisA;
+    t.console.Type(c.key);
+    for (const std::string& answer : c.answers) t.console.Line(answer);
+    const double start = t.clock.Peek();
+    t.RunUntilIdle([&] { RunTerminal(st); });
+    EXPECT_LT(t.clock.Peek() - start, 3.0);
+    EXPECT_EQ(t.console.RowText(18).substr(0, 37), "\xb3 AXIS A DOES NOT ANSWER            \xb3");
+    EXPECT_EQ(t.console.RowText(20).substr(0, 37), "\xb3 PRESS ANY KEY TO CONTINUE         \xb3");
+    EXPECT_EQ(st.AxisA, before);
+    EXPECT_EQ(st.AxisB, (AxisSettings{.Enabled = 1}));
+    EXPECT_EQ(st.TerminalPosition, (std::array<float, 2>{0, 0}));
+    for (const std::string& line : trace.Lines())
+      EXPECT_EQ(line.rfind("out 305", 0), std::string::npos) << "axis B gets nothing";
+
+    // Only axis A answers: it takes the command, B keeps its values; after a key the
+    // cycle draws the box again.
+    TerminalStation ts;
+    ts.t.card.SetFitted(FittedAxes::kA);
+    ts.st.AxisB.Enabled = 1;
+    ts.t.console.Type(c.key);
+    for (const std::string& answer : c.answers) ts.t.console.Line(answer);
+    ts.t.console.Type("x");
+    ts.Run();
+    EXPECT_EQ(ts.t.console.RowText(13).substr(0, 22), "ENTER COMMAND CHOICE: ");
+    EXPECT_EQ(ts.Value(c.row, 1), c.a_took);
+    EXPECT_EQ(ts.st.AxisB, (AxisSettings{.Enabled = 1}));
+    EXPECT_EQ(ts.st.TerminalPosition[1], 0);
+    EXPECT_EQ(ts.t.console.Pending(), 0u) << "the key was taken by the message";
   }
-  EXPECT_EQ(t.st.TerminalPosition, (std::array<float, 2>{100, 100}));
-  EXPECT_EQ(t.st.OutputStates, (std::array<float, 6>{1, 0, 0, 0, 0, 1}));
-  const auto value = [&](int row, int col) { return t.console.RowText(row).substr(col - 1, 8); };
-  EXPECT_EQ(value(6, 11), "      50");
-  EXPECT_EQ(value(8, 30), "+    112");
-  EXPECT_EQ(value(9, 30), "     100");
+  // A busy axis does not take a second G: the box keeps the position of the first.
+  TerminalStation ts;
+  ts.t.console.Type("N").Line("20000").Type("G").Type("G").Type("x");
+  ts.Run();
+  EXPECT_EQ(ts.Commands(1), (Strings{"N 20000", "G"}));
+  EXPECT_EQ(ts.Value(kPos, 1), "   20000");
+}
+
+// The card is sent whole steps; the position kept is where those steps take the axis.
+TEST(TerminalCommands, ThePositionIsKeptInTheWholeStepsSent) {
+  struct StepsCase {
+    const char* what;
+    std::vector<std::pair<std::string, Strings>> commands;  // key and answers
+    float position;
+  };
+  const StepsCase cases[] = {
+      {"N 1.5 and four G", {{"N", {"1.5"}}, {"G", {}}, {"G", {}}, {"G", {}}, {"G", {}}}, 8},
+      {"N 2.5 and two G", {{"N", {"2.5"}}, {"G", {}}, {"G", {}}}, 4},
+      {"P 2.5, then P 5.5", {{"P", {"2.5"}}, {"P", {"5.5"}}}, 6},
+      {"P 3.4 and N 0.6 minus G", {{"P", {"3.4"}}, {"N", {"0.6"}}, {"-", {}}, {"G", {}}}, 2},
+      {"P -1.5 then G", {{"P", {"-1.5"}}, {"G", {}}}, -4},
+  };
+  for (const StepsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalStation ts;
+    for (const auto& [key, answers] : c.commands) {
+      ts.t.console.Type(key);
+      for (const std::string& answer : answers) ts.t.console.Line(answer);
+    }
+    ts.Run();
+    EXPECT_EQ(ts.st.TerminalPosition[0], c.position);
+    ts.t.clock.Advance(10);  // let the last move end
+    EXPECT_EQ(ts.t.card.Axis(1).position, c.position) << "the box shows where the axis is";
+  }
 }
 
 }  // namespace
