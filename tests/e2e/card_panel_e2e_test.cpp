@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,21 +117,34 @@ TEST(CardPanelE2e, HostRunWaitsForAnInputSwitchedOnThePanel) {
   QuitWithF10(tmux);
 }
 
-// While the station waits on the card's handshake (a command to an axis still moving
-// holds each byte up to its time limit), it reads no keys for seconds; the panel
-// still follows the move.
-TEST(CardPanelE2e, FollowsAMoveWhileTheStationWaitsOnTheCard) {
+// While the station waits on something other than the keyboard (here a spooler that
+// takes its time) it reads no keys for seconds; the panel still follows the move.
+TEST(CardPanelE2e, FollowsAMoveWhileTheStationWaitsOnTheSpooler) {
   testing::TempDir dir;
-  WriteProgramFile(dir.path(), "BUSY.TQ7", {{"NUM", "60000"}, {"GO"}, {"NUM", "1"}, {"GOTO", "3"}});
-  TmuxSession tmux("card-panel-busy", TQR_SIM_BINARY, dir.path(), kWide);
-  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "BUSY", "│ 4  GOTO"));
-
-  tmux.Send("F7");
-  ASSERT_TRUE(tmux.WaitFor("RUNNING")) << tmux.Screen();
-  tmux.Send("S-F7");  // the card's panel in place of the run's
+  testing::TempDir bin;
+  {
+    std::ofstream lp(bin.path() / "lp");
+    lp << "#!/bin/sh\ncat >/dev/null\nexec sleep 4\n";
+  }
+  std::filesystem::permissions(bin.path() / "lp", std::filesystem::perms::owner_all);
+  TmuxSession tmux("card-panel-busy",
+                   "env PATH=" + bin.path().string() + ":/usr/bin:/bin " + TQR_SIM_BINARY,
+                   dir.path(), kWide);
   ASSERT_TRUE(tmux.WaitFor("SIMULATED CARD")) << tmux.Screen();
-  // Each pass of the run reads a key only every few seconds; the panel is drawn ten
-  // times a second, so the move's progress shows several figures in a few seconds.
+  ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux));
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitFor("? ")) << tmux.Screen();
+  tmux.Type("60000");
+  tmux.Send("Enter");
+  tmux.Type("g");
+  ASSERT_TRUE(tmux.WaitFor("% ")) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F4");
+  // The spooler holds the station for seconds; the panel is drawn ten times a second,
+  // so the move's progress shows several figures meanwhile.
   std::set<std::string> figures;
   WaitUntil(
       [&] {
@@ -141,11 +156,10 @@ TEST(CardPanelE2e, FollowsAMoveWhileTheStationWaitsOnTheCard) {
         if (at != std::string::npos) figures.insert(screen.substr(at, screen.find('%', at) - at));
         return figures.size() >= 4;
       },
-      4.0);
-  EXPECT_GE(figures.size(), 4u) << "the panel stood still while the station waited on the card: "
+      3.0);
+  EXPECT_GE(figures.size(), 4u) << "the panel stood still while the station waited: "
                                 << figures.size() << " figures";
-  tmux.Send("F8");
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE", 10.0)) << tmux.Screen();
   tmux.Send("F10");
   EXPECT_TRUE(tmux.WaitDead()) << tmux.Screen();
 }

@@ -106,15 +106,16 @@ TEST(RunPanelE2e, FollowsAWaitLoopStopsAtABreakpointAndGoesOnWithC) {
   QuitWithF10(tmux);
 }
 
-// While the station waits on the card's handshake (each command to a moving axis
-// waits out its time limit) it reads no keys for seconds; the panel still follows.
-TEST(RunPanelE2e, FollowsARunWhileTheStationWaitsOnTheCard) {
+// A run waiting in an FNSH for a long move: the panel says what it waits for, and its
+// run time goes on.
+TEST(RunPanelE2e, FollowsARunWaitingForAMove) {
   testing::TempDir dir;
-  WriteProgramFile(dir.path(), "BUSY.TQ7", {{"NUM", "60000"}, {"GO"}, {"NUM", "1"}, {"GOTO", "3"}});
+  WriteProgramFile(dir.path(), "BUSY.TQ7", {{"NUM", "60000"}, {"GO"}, {"FNSH"}, {"GOTO", "1"}});
   TmuxSession tmux("run-panel-busy", TQR_SIM_BINARY, dir.path(), kWide);
   ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "BUSY", "│ 4  GOTO"));
   tmux.Send("F7");
   ASSERT_TRUE(tmux.WaitFor("HOST RUN")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("FNSH   AXIS A")) << tmux.Screen();
   std::set<std::string> times;
   WaitUntil(
       [&] {
@@ -122,7 +123,7 @@ TEST(RunPanelE2e, FollowsARunWhileTheStationWaitsOnTheCard) {
         return times.size() >= 5;
       },
       4.0);
-  EXPECT_GE(times.size(), 5u) << "the run time stood still while the station waited";
+  EXPECT_GE(times.size(), 5u) << "the run time stood still while the run waited";
   tmux.Send("F8");
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   QuitWithF10(tmux);
