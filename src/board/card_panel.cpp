@@ -9,15 +9,8 @@
 namespace tqr {
 namespace {
 
-// The box: one blank column of the station's blue, then the box, then its shadow.
-constexpr int kBoxLeft = 2;
-constexpr int kBoxRight = kCardPanelWidth - 2;
-constexpr int kBoxBottom = Screen::kRows - 1;
-constexpr int kInner = kBoxRight - kBoxLeft - 1;  // columns inside the frame
-constexpr int kValueWidth = 9;                    // one axis's column, right-aligned
-
-constexpr char kLampOn = char(254);   // a filled square
-constexpr char kLampOff = char(250);  // a small dot
+constexpr PanelBox kBox(kCardPanelWidth);
+constexpr int kValueWidth = 9;  // one axis's column, right-aligned
 
 // Rows of the panel, counted from 1.
 constexpr int kAxisHeaderRow = 2;
@@ -41,19 +34,19 @@ class PanelWriter {
   // Prints inside the box, cut at its right edge.
   void Text(int row, int col, std::string_view text, uint8_t fg = kBlack) {
     for (char ch : text) {
-      if (col >= kBoxRight) return;
+      if (col >= kBox.right) return;
       Put(row, col++, ch, fg, kWhite);
     }
   }
   // A rule across the box with a title in it: the top frame or a divider.
   void Rule(int row, char left, char right, std::string_view title) {
-    Put(row, kBoxLeft, left, kBlack, kWhite);
-    Fill(row, kBoxLeft + 1, kInner, glyph::kHorizontal, kBlack, kWhite);
-    Put(row, kBoxRight, right, kBlack, kWhite);
-    if (!title.empty()) Text(row, kBoxLeft + 2, title);
+    Put(row, kBox.left, left, kBlack, kWhite);
+    Fill(row, kBox.left + 1, kBox.inner, glyph::kHorizontal, kBlack, kWhite);
+    Put(row, kBox.right, right, kBlack, kWhite);
+    if (!title.empty()) Text(row, kBox.left + 2, title);
   }
   void Lamp(int row, int col, bool on) {
-    Put(row, col, on ? kLampOn : kLampOff, on ? kRed : kBlack, kWhite);
+    Put(row, col, on ? glyph::kLampOn : glyph::kLampOff, on ? kRed : kBlack, kWhite);
   }
 
  private:
@@ -136,20 +129,21 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
   PanelWriter out(cells);
   for (int row = 1; row <= Screen::kRows; ++row)
     out.Fill(row, 1, kCardPanelWidth, ' ', kWhite, kBlue);
-  for (int row = 1; row < kBoxBottom; ++row)
-    out.Fill(row, kBoxLeft, kInner + 2, ' ', kBlack, kWhite);
+  for (int row = 1; row < kBox.bottom; ++row)
+    out.Fill(row, kBox.left, kBox.inner + 2, ' ', kBlack, kWhite);
   // Shadow: two columns on the right, one row below.
-  for (int row = 2; row <= kBoxBottom; ++row) out.Fill(row, kBoxRight + 1, 2, ' ', kBlack, kBlack);
-  out.Fill(kBoxBottom + 1, kBoxLeft + 2, kInner + 2, ' ', kBlack, kBlack);
+  for (int row = 2; row <= kBox.bottom; ++row)
+    out.Fill(row, kBox.right + 1, 2, ' ', kBlack, kBlack);
+  out.Fill(kBox.bottom + 1, kBox.left + 2, kBox.inner + 2, ' ', kBlack, kBlack);
 
   out.Rule(1, glyph::kTopLeft, glyph::kTopRight, " SIMULATED CARD ");
-  for (int row = 2; row < kBoxBottom; ++row) {
-    out.Fill(row, kBoxLeft, 1, glyph::kVertical, kBlack, kWhite);
-    out.Fill(row, kBoxRight, 1, glyph::kVertical, kBlack, kWhite);
+  for (int row = 2; row < kBox.bottom; ++row) {
+    out.Fill(row, kBox.left, 1, glyph::kVertical, kBlack, kWhite);
+    out.Fill(row, kBox.right, 1, glyph::kVertical, kBlack, kWhite);
   }
-  out.Rule(kBoxBottom, glyph::kBottomLeft, glyph::kBottomRight, "");
+  out.Rule(kBox.bottom, glyph::kBottomLeft, glyph::kBottomRight, "");
 
-  const int label_col = kBoxLeft + 2;
+  const int label_col = kBox.left + 2;
   const int a_col = label_col + 10;
   const int b_col = a_col + kValueWidth + 1;
   out.Text(kAxisHeaderRow, a_col, Column("AXIS A"));
@@ -195,7 +189,7 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
   out.Rule(kCommandsRule, glyph::kTeeRight, glyph::kTeeLeft, " LAST COMMANDS ");
   row = kFirstCommandRow;
   for (const CardCommandView& command : view.recent) {
-    if (row == kBoxBottom) break;
+    if (row == kBox.bottom) break;
     out.Text(row, label_col, command.axis == 1 ? "A" : "B");
     out.Text(row, label_col + 3, command.text);
     ++row;

@@ -34,6 +34,8 @@ inline constexpr char kTeeUp = char(193);
 inline constexpr char kTeeRight = char(195);  // a rule's left end
 inline constexpr char kTeeLeft = char(180);   // a rule's right end
 inline constexpr char kPlusMinus = char(241);
+inline constexpr char kLampOn = char(254);   // a filled square
+inline constexpr char kLampOff = char(250);  // a small dot
 }  // namespace glyph
 
 struct Cell {

@@ -10,16 +10,9 @@
 namespace tqr {
 namespace {
 
-// The box: one blank column of the station's blue, then the box, then its shadow.
-constexpr int kBoxLeft = 2;
-constexpr int kBoxRight = kRunPanelWidth - 2;
-constexpr int kBoxBottom = Screen::kRows - 1;
-constexpr int kInner = kBoxRight - kBoxLeft - 1;  // columns inside the frame
-constexpr int kTextCol = kBoxLeft + 2;
-constexpr int kTextWidth = kBoxRight - 1 - kTextCol;  // a blank before the frame
-
-constexpr char kLampOn = char(254);   // a filled square
-constexpr char kLampOff = char(250);  // a small dot
+constexpr PanelBox kBox(kRunPanelWidth);
+constexpr int kTextCol = kBox.left + 2;
+constexpr int kTextWidth = kBox.right - 1 - kTextCol;  // a blank before the frame
 
 // Rows of the panel, counted from 1.
 constexpr int kStateRow = 2;
@@ -41,7 +34,7 @@ constexpr int kStopKeyRow = 23;
 
 // Prints inside the box from `col`, cut at its right edge.
 void Text(Screen& s, int row, int col, std::string_view text, int fg = kBlack) {
-  const int room = kBoxRight - col;
+  const int room = kBox.right - col;
   if (room <= 0) return;
   s.Color(fg, kWhite);
   s.Locate(row, col);
@@ -51,7 +44,7 @@ void Text(Screen& s, int row, int col, std::string_view text, int fg = kBlack) {
 // A rule across the box with a title in it: the top frame or a divider.
 void Rule(Screen& s, int row, char left, char right, std::string_view title) {
   s.Color(kBlack, kWhite);
-  BoxRow(s, row, kBoxLeft, left, glyph::kHorizontal, kInner, right);
+  BoxRow(s, row, kBox.left, left, glyph::kHorizontal, kBox.inner, right);
   if (!title.empty()) Text(s, row, kTextCol, title);
 }
 
@@ -110,7 +103,7 @@ void Lamps(Screen& s, int row, std::string_view label, const std::array<int8_t, 
     const int col = kTextCol + 5 + (n - 1) * 4;
     Text(s, row, col, std::to_string(n));
     const int8_t state = states[static_cast<size_t>(n - 1)];
-    const char lamp = state < 0 ? '?' : state == 1 ? kLampOn : kLampOff;
+    const char lamp = state < 0 ? '?' : state == 1 ? glyph::kLampOn : glyph::kLampOff;
     Text(s, row, col + 1, std::string(1, lamp), state == 1 ? kRed : kBlack);
   }
 }
@@ -144,22 +137,22 @@ std::string InputsAsPattern(const RunView& view) {
 void DrawRun(Screen& s, const RunView& view) {
   s.Color(kWhite, kBlue);
   s.Cls();
-  for (int row = 1; row < kBoxBottom; ++row) {
+  for (int row = 1; row < kBox.bottom; ++row) {
     s.Color(kBlack, kWhite);
-    BoxRow(s, row, kBoxLeft, glyph::kVertical, ' ', kInner, glyph::kVertical);
+    BoxRow(s, row, kBox.left, glyph::kVertical, ' ', kBox.inner, glyph::kVertical);
     if (row > 1) Shadow(s, 2);
   }
   Rule(s, 1, glyph::kTopLeft, glyph::kTopRight, " HOST RUN ");
-  Rule(s, kBoxBottom, glyph::kBottomLeft, glyph::kBottomRight, "");
+  Rule(s, kBox.bottom, glyph::kBottomLeft, glyph::kBottomRight, "");
   Shadow(s, 2);
-  s.Locate(kBoxBottom + 1, kBoxLeft + 2);
-  Shadow(s, kInner + 2);
+  s.Locate(kBox.bottom + 1, kBox.left + 2);
+  Shadow(s, kBox.inner + 2);
 
   const bool urgent = view.phase == RunPhase::kRunning || view.phase == RunPhase::kBreak;
   Text(s, kStateRow, kTextCol, StateText(view), urgent ? kRed : kBlack);
   const std::string lines = "LINES " + std::to_string(view.lines_done);
   Text(s, kCountsRow, kTextCol, "TIME " + Tenths(view.tenths) + " S");
-  Text(s, kCountsRow, kBoxRight - 1 - static_cast<int>(lines.size()), lines);
+  Text(s, kCountsRow, kBox.right - 1 - static_cast<int>(lines.size()), lines);
 
   Rule(s, kLinesRule, glyph::kTeeRight, glyph::kTeeLeft, " PROGRAM ");
   int row = kFirstLineRow;
