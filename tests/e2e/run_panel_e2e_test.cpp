@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +105,37 @@ TEST(RunPanelE2e, FollowsAWaitLoopStopsAtABreakpointAndGoesOnWithC) {
       << "line 3 ran after C: " << tmux.Screen();
   tmux.Send("Up");
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << "a key ends the label: " << tmux.Screen();
+  QuitWithF10(tmux);
+}
+
+// The real-card program has the run panel too, in the same place: here on a plain file
+// as its port device (no card answers, and 0 goes on without one).
+TEST(RunPanelE2e, TheCardProgramFollowsItsRunsToo) {
+  testing::TempDir dir;
+  WriteProgramFile(dir.path(), "WAITS.TQ7", kWaitLoop);
+  const std::filesystem::path ports = dir.path() / "ports";
+  std::ofstream(ports).close();
+  TmuxSession tmux("run-panel-card",
+                   std::string(TQR_CARD_BINARY) + " --port-device " + ports.string() + " WAITS",
+                   dir.path(), kWide);
+  ASSERT_TRUE(tmux.WaitFor("Please Enter a new HEX Address (0 to CONTINUE):")) << tmux.Screen();
+  tmux.Type("0");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("│ 4  GOTO")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("┌─ HOST RUN ─")) << tmux.Screen();
+  EXPECT_EQ(PanelRow(tmux, 2), " │ IDLE                          │  ");
+
+  tmux.Send("F7");
+  ASSERT_TRUE(tmux.WaitFor("│ >    2 WAIT 1.5               │")) << tmux.Screen();
+  EXPECT_EQ(PanelRow(tmux, 2), " │ RUNNING                       │  ");
+  int first = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (first = WaitLeft(tmux)) > 0 && first < 15; }));
+  int later = -1;
+  EXPECT_TRUE(WaitUntil([&] { return (later = WaitLeft(tmux)) >= 0 && later < first; }, 1.0))
+      << "the time left goes down: " << first << " then " << later;
+  tmux.Send("F8");
+  ASSERT_TRUE(tmux.WaitFor("│ STOPPED                       │")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   QuitWithF10(tmux);
 }
 
