@@ -54,6 +54,17 @@ int WaitLeft(const TmuxSession& tmux) {
   return static_cast<int>(std::atof(row.c_str() + at + 5) * 10 + 0.5);
 }
 
+// The run carries out line 2's WAIT 1.5, and the panel's time left goes down.
+void ExpectTheWaitCountedDown(const TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.WaitFor("│ >    2 WAIT 1.5               │")) << tmux.Screen();
+  EXPECT_EQ(PanelRow(tmux, 2), " │ RUNNING                       │  ");
+  int first = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (first = WaitLeft(tmux)) > 0 && first < 15; }));
+  int later = -1;
+  EXPECT_TRUE(WaitUntil([&] { return (later = WaitLeft(tmux)) >= 0 && later < first; }, 1.0))
+      << "the time left goes down: " << first << " then " << later;
+}
+
 TEST(RunPanelE2e, FollowsAWaitLoopStopsAtABreakpointAndGoesOnWithC) {
   testing::TempDir dir;
   WriteProgramFile(dir.path(), "WAITS.TQ7", kWaitLoop);
@@ -63,13 +74,7 @@ TEST(RunPanelE2e, FollowsAWaitLoopStopsAtABreakpointAndGoesOnWithC) {
 
   tmux.Send("F7");
   ASSERT_TRUE(tmux.WaitFor("┌─ HOST RUN ─")) << "a run brings the run panel: " << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor("│ >    2 WAIT 1.5               │")) << tmux.Screen();
-  EXPECT_EQ(PanelRow(tmux, 2), " │ RUNNING                       │  ");
-  int first = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (first = WaitLeft(tmux)) > 0 && first < 15; }));
-  int later = -1;
-  EXPECT_TRUE(WaitUntil([&] { return (later = WaitLeft(tmux)) >= 0 && later < first; }, 1.0))
-      << "the time left goes down: " << first << " then " << later;
+  ASSERT_NO_FATAL_FAILURE(ExpectTheWaitCountedDown(tmux));
   EXPECT_NE(tmux.Screen().find("│ OUT  1·  2·  3·  4·  5·  6■   │"), std::string::npos)
       << tmux.Screen();
   tmux.Send("F8");
@@ -126,13 +131,7 @@ TEST(RunPanelE2e, TheCardProgramFollowsItsRunsToo) {
   EXPECT_EQ(PanelRow(tmux, 2), " │ IDLE                          │  ");
 
   tmux.Send("F7");
-  ASSERT_TRUE(tmux.WaitFor("│ >    2 WAIT 1.5               │")) << tmux.Screen();
-  EXPECT_EQ(PanelRow(tmux, 2), " │ RUNNING                       │  ");
-  int first = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (first = WaitLeft(tmux)) > 0 && first < 15; }));
-  int later = -1;
-  EXPECT_TRUE(WaitUntil([&] { return (later = WaitLeft(tmux)) >= 0 && later < first; }, 1.0))
-      << "the time left goes down: " << first << " then " << later;
+  ASSERT_NO_FATAL_FAILURE(ExpectTheWaitCountedDown(tmux));
   tmux.Send("F8");
   ASSERT_TRUE(tmux.WaitFor("│ STOPPED                       │")) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
