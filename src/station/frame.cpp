@@ -1,7 +1,9 @@
 #include "station/frame.h"
 
 #include <array>
+#include <string>
 
+#include "program/command_set.h"
 #include "station/list_view.h"
 
 namespace tqr {
@@ -56,32 +58,14 @@ void DrawKeyBox(Screen& s, const Labels& labels) {
   Shadow(s, 49);
 }
 
-struct MenuRow {
-  char key;
-  std::string_view text;
-};
-
-constexpr std::array<MenuRow, 19> kEditorMenu = {{
-    {glyph::kPlusMinus, " CW/CCW MOTION     "},
-    {'A', " ACCELERATION      "},
-    {'B', " BASE SPEED        "},
-    {'D', " DECELERATION      "},
-    {'F', " FINISH            "},
-    {'G', " GO (INDEX)        "},
-    {'H', " HOME              "},
-    {'I', " IF INPUTS THEN..  "},
-    {'J', " JUMP TO LINE      "},
-    {'L', " LOOP TO X,Y TIMES "},
-    {'M', " MAX SPEED         "},
-    {'N', " NUMBER TO INDEX   "},
-    {'O', " SET OUTPUTS TO..  "},
-    {'P', " SET NEXT POSITION "},
-    {'Q', " QUIT              "},
-    {'U', " UNTIL             "},
-    {'W', " WAIT X SECONDS    "},
-    {'X', " AXIS SELECT       "},
-    {'Z', " ZERO POSITION     "},
-}};
+// The words of a command's editor-menu row behind its key, as the row shows them.
+std::string MenuRowText(const Command& command) {
+  constexpr size_t kWidth = 18;
+  std::string text = " ";
+  text += command.menu_text;
+  text.resize(kWidth + 1, ' ');
+  return text;
+}
 
 }  // namespace
 
@@ -146,7 +130,9 @@ void DrawEditorMenu(Screen& s) {
   BoxRow(s, 2, 55, kTopLeft, kHorizontal, 21, kTopRight);
   s.EndLine();
   int row = 3;
-  for (const MenuRow& item : kEditorMenu) DrawEditorMenuRow(s, item.key, item.text, row);
+  for (const Command& command : kCommands) {
+    if (command.menu_key != 0) DrawEditorMenuRow(s, command.menu_key, MenuRowText(command), row);
+  }
   s.Color(kBlack, kWhite);
   BoxRow(s, 22, 55, kBottomLeft, kHorizontal, 21, kBottomRight);
   Shadow(s, 2);
@@ -189,6 +175,27 @@ void ShowKeyMessage(Station& st, std::string_view text) {
   c.Print("PRESS ANY KEY TO CONTINUE");
   c.EndLine();
   c.WaitKey();
+}
+
+std::string AskInDialog(Console& c, std::string_view question) {
+  DrawDialogBox(c);
+  c.Locate(20, 3);
+  c.Print(question);
+  return c.LineInput();
+}
+
+void ShowInDialog(Console& c, std::string_view text) {
+  DrawDialogBox(c);
+  c.Locate(20, 3);
+  c.Print(text);
+  c.EndLine();
+}
+
+float ChosenAxis(std::string_view answer, float choice, bool both) {
+  if (answer == "A" || answer == "a") return 1;
+  if (answer == "B" || answer == "b") return 2;
+  if (both && (answer == "AB" || answer == "ab")) return 3;
+  return choice;
 }
 
 }  // namespace tqr

@@ -37,4 +37,13 @@ void DrawEditorMenuRow(Screen& screen, char key, std::string_view text, int& row
 // on white.
 void DrawMenuEntry(Screen& screen, char key, std::string_view text);
 
+// A fresh dialog box with `question` at row 20, column 3 in blue on white, and the
+// operator's answer to it.
+std::string AskInDialog(Console& c, std::string_view question);
+// A fresh dialog box with `text` at row 20, column 3 in blue on white; the line ended.
+void ShowInDialog(Console& c, std::string_view text);
+// The axis an answer names: "A"/"a" 1, "B"/"b" 2 and, where `both` is allowed,
+// "AB"/"ab" 3; any other answer keeps `choice`.
+float ChosenAxis(std::string_view answer, float choice, bool both);
+
 }  // namespace tqr

@@ -164,4 +164,9 @@ void AdvanceWindowRow(Station& st) {
   st.WindowRow = std::min(st.WindowRow + 1, static_cast<float>(kListRows));
 }
 
+void MoveWindowRow(Station& st, float shown) {
+  const float highest = std::clamp(std::floor(st.CurrentLine), 1.0f, float{kListRows});
+  st.WindowRow = std::clamp(st.WindowRow + (st.CurrentLine - shown), 1.0f, highest);
+}
+
 }  // namespace tqr

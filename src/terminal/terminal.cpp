@@ -9,6 +9,7 @@
 #include "board/axis_parameters.h"
 #include "board/motion.h"
 #include "console/keys.h"
+#include "program/command_set.h"
 #include "program/program_table.h"
 #include "station/card_stop.h"
 #include "station/frame.h"
@@ -226,7 +227,7 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .check = UpTo<kMaxSteps, false>,
      .for_axis = StoreAndSend<&AxisSettings::IndexCount, SetIndexCount>},
     {.keys = "Hh",
-     .lines = {{{18, "HOME"}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
+     .lines = {{{18, MnemonicOf(Op::kHome)}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
      .ask = kText,
      .check = HomingType,
      .for_axis = Homing},
