@@ -10,7 +10,7 @@
 #include "files/recovery.h"
 #include "shell/command_line.h"
 #include "shell/main_loops.h"
-#include "shell/station_panels.h"
+#include "panels/station_panels.h"
 
 int main(int argc, char** argv) {
   const tqr::CommandLine line = tqr::ParseCommandLine(tqr::kCardStation, {argv + 1, argv + argc});

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "board/card_panel.h"
+#include "panels/card_panel.h"
 #include "board/clock.h"
 #include "board/simulated_board.h"
 #include "console/ncurses_console.h"
@@ -10,7 +10,7 @@
 #include "files/recovery.h"
 #include "shell/command_line.h"
 #include "shell/main_loops.h"
-#include "shell/station_panels.h"
+#include "panels/station_panels.h"
 
 int main(int argc, char** argv) {
   const tqr::CommandLine line =
