@@ -1,8 +1,8 @@
 // The station with the card simulated in-process: usable anywhere, no hardware.
 #include <memory>
 
-#include "board/card_panel.h"
 #include "board/simulated_board.h"
+#include "panels/card_panel.h"
 #include "shell/station_start.h"
 
 int main(int argc, char** argv) {

@@ -35,7 +35,7 @@
 #include "console/keys.h"
 #include "execution/host_run.h"
 #include "station/printer.h"
-#include "station/run_panel.h"
+#include "panels/run_panel.h"
 #include "station/station.h"
 
 namespace {

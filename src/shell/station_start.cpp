@@ -6,8 +6,8 @@
 #include "console/ncurses_console.h"
 #include "files/lp_printer.h"
 #include "files/recovery.h"
+#include "panels/station_panels.h"
 #include "shell/main_loops.h"
-#include "shell/station_panels.h"
 
 namespace tqr {
 

@@ -1,4 +1,4 @@
-#include "station/run_view.h"
+#include "panels/run_view.h"
 
 #include <algorithm>
 #include <cmath>

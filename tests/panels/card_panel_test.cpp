@@ -1,4 +1,4 @@
-#include "board/card_panel.h"
+#include "panels/card_panel.h"
 
 #include <gtest/gtest.h>
 
