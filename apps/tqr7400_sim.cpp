@@ -4,7 +4,7 @@
 
 #include "board/card_panel.h"
 #include "board/clock.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "console/ncurses_console.h"
 #include "files/lp_printer.h"
 #include "files/recovery.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/clock.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 
 namespace {
 

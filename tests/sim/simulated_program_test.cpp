@@ -8,7 +8,7 @@
 
 #include "board/clock.h"
 #include "board/motion.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "board/transfer.h"
 
 namespace tqr {

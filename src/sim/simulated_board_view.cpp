@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 
 namespace tqr {
 void SimulatedBoard::ToggleInput(int input) {

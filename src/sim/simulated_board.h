@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/card_view.h"
+#include "sim/card_view.h"
 #include "board/clock.h"
 #include "board/port_io.h"
 #include "board/port_map.h"

@@ -1,4 +1,4 @@
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 
 #include <algorithm>
 #include <cmath>
