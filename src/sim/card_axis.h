@@ -18,7 +18,7 @@ namespace tqr {
 
 // The command logs keep at least this many of their latest entries and at most twice
 // as many: a station that runs for days must not fill its memory with them.
-inline constexpr size_t kLogKeep = size_t{1} << 16;
+inline constexpr size_t kLogKeep = 2048;
 
 // Adds `entry` to a log, dropping its oldest half once it is full.
 template <class T>
