@@ -1,9 +1,9 @@
 // The station with the card simulated in-process: usable anywhere, no hardware.
 #include <memory>
 
-#include "board/simulated_board.h"
 #include "panels/card_panel.h"
 #include "shell/station_start.h"
+#include "sim/simulated_board.h"
 
 int main(int argc, char** argv) {
   return tqr::StationMain(tqr::kSimulatedStation, argc, argv,

@@ -30,7 +30,7 @@
 #include "bench_support.h"
 #include "board/clock.h"
 #include "board/port_map.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "execution/host_run.h"
