@@ -11,7 +11,6 @@
 #include "board/axis_parameters.h"
 #include "board/motion.h"
 #include "board/port_map.h"
-#include "console/screen.h"
 
 namespace tqr {
 namespace {
@@ -186,20 +185,6 @@ BoardStatus InitAxis(BoardLink& link, float base, float axis) {
 bool CodeHasAxis(float code, int axis) {
   if (axis == 1) return code == kAxisAOnly || code == kBothAxes;
   return code == kBothAxes || code == kAxisBOnly;
-}
-
-float HexDigitsToAddress(double typed) {
-  if (!(typed > 100)) return 0;
-  std::string text = NumberTextTrimmed(typed);
-  text.resize(3, ' ');  // more than 100 always has three characters
-  return static_cast<float>(HexDigitValue(text[0]) * 256 + HexDigitValue(text[1]) * 16 +
-                            HexDigitValue(text[2]));
-}
-
-int HexDigitValue(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return 0;
 }
 
 bool AddressAccepted(float address) {

@@ -41,11 +41,6 @@ StoppedAxes StopAxes(BoardLink& link, float base, StoppedAxes which = {});
 // any other number resets both.
 BoardStatus InitAxis(BoardLink& link, float base, float axis);
 
-// The address an operator typed as hex digits read as a decimal number: its first
-// three characters as hex digits (300 -> 0x300); 100 or less gives 0.
-float HexDigitsToAddress(double typed);
-// '0'-'9' give 0-9, 'A'-'F' give 10-15, any other character 0.
-int HexDigitValue(char ch);
 // The lowest port the card may sit at (0 to 0xFF are the PC's own), and the highest
 // that leaves room for its eight ports.
 inline constexpr float kLowestAddress = 0x100;

@@ -450,10 +450,8 @@ void NcursesConsole::Deliver(DecodedKey decoded) {
   const bool station_reads = decoded.station_reads;
   if (key.empty() || TakenByHook(key)) return;  // the card stop acts even at the note
   if (TooSmall()) {
-    if (station_reads && (key == key::F(9) || key == key::F(10))) {
-      Finish();
-      std::exit(0);
-    }
+    // Quitting there ends the station where a signal would, not inside the delivery.
+    if (station_reads && (key == key::F(9) || key == key::F(10))) quit_at_note_ = true;
     return;
   }
   if ((PanelShows() && panel_->TakeKey(key)) || !station_reads) return;
@@ -488,7 +486,12 @@ void NcursesConsole::Wait(double seconds) {
 
 void NcursesConsole::EndIfAsked() {
   // A last word that naps must not start the ending again.
-  if (g_ending_signal != 0 && !ending_) End(g_ending_signal);
+  if (ending_) return;
+  if (g_ending_signal != 0) End(g_ending_signal);
+  if (quit_at_note_) {
+    Finish();
+    std::exit(0);
+  }
 }
 
 void NcursesConsole::End(int sig) {

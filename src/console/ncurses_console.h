@@ -46,11 +46,12 @@ class NcursesConsole final : public Console {
   using EndingHook = std::function<std::string()>;
   void OnEnding(EndingHook hook) { ending_hook_ = std::move(hook); }
   // Quitting: the last word, the whole terminal given back clean, then the word's line
-  // on standard error. F9 and F10 typed while the terminal is too small for the station
-  // do this themselves and end the program with status 0; every other key typed then
-  // is dropped, so that nothing typed blind acts once the terminal is large enough.
+  // on standard error. Every key typed while the terminal is too small for the station
+  // is dropped, so that nothing typed blind acts once the terminal is large enough; F9
+  // and F10 then ask for the station to end.
   void Finish();
-  // Ends the station now when a signal (or a vanished terminal) asked for it: key reads
+  // Ends the station now when a signal (or a vanished terminal) asked for it, by that
+  // signal, or F9 or F10 at the "enlarge" note did, by Finish and status 0: key reads
   // and waits do this themselves; long waits that read no keys call it as they nap.
   void EndIfAsked();
 
@@ -89,6 +90,7 @@ class NcursesConsole final : public Console {
   std::deque<std::string> pending_;
   bool keys_current_ = false;                // a wait just ended with nothing new from the terminal
   bool ending_ = false;                      // the last word is being said
+  bool quit_at_note_ = false;                // F9 or F10 at the "enlarge" note
   bool finished_ = false;                    // the terminal is given back
   std::array<Cell, kRows * kCols> shown_{};  // what the terminal shows
   bool shown_valid_ = false;

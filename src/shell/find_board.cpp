@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/detection.h"
+#include "program/number_text.h"
 
 namespace tqr {
 namespace {
