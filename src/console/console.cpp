@@ -13,9 +13,10 @@ std::string Console::WaitKey() {
   }
 }
 
-std::string Console::LineInput() {
+std::string Console::LineInput(std::string_view standing) {
   Print("? ");
-  std::string text;
+  std::string text(standing);
+  Print(text);
   SetCursorVisible(true);
   auto erase_last = [&] {
     text.pop_back();

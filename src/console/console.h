@@ -36,8 +36,9 @@ class Console : public Screen {
   // Shows "? " at the cursor, echoes the operator's typing up to Enter and returns it
   // ("" for Enter alone). Takes printable characters up to the end of the screen row,
   // except the double quote, which would break a saved program file. Backspace
-  // removes the last character, Escape everything typed so far.
-  std::string LineInput();
+  // removes the last character, Escape everything typed so far. An answer may open
+  // with `standing` already typed (a value to change in place).
+  std::string LineInput(std::string_view standing = {});
   // Prints `prompt`, then line entry read as a number: "" gives 0, text that is not
   // a number brings "Redo from start" and the question again.
   double NumberInput(std::string_view prompt = "");
