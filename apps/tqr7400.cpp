@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     console->EndIfAsked();
     console->FollowPanel();  // a run goes on while the station waits on the card
   });
-  console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400"));
+  bool lost = false;  // a changed program could be written nowhere
+  console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400", &lost));
   tqr::RunStation(station, std::move(program));
   console->Finish();
-  return 0;
+  return lost ? 1 : 0;
 }

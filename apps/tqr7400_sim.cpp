@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
     console->EndIfAsked();
     console->FollowPanel();  // the card moves on while the station waits on it
   });
-  console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400-sim"));
+  bool lost = false;  // a changed program could be written nowhere
+  console->OnEnding(tqr::RecoveryOnEnding(station, "tqr7400-sim", &lost));
   tqr::RunStation(station, std::move(program));
   console->Finish();
-  return 0;
+  return lost ? 1 : 0;
 }
