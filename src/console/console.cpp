@@ -13,8 +13,19 @@ std::string Console::WaitKey() {
   }
 }
 
+int Console::FieldEnd() const {
+  for (int col = Col(); col <= kCols; ++col) {
+    const char ch = static_cast<char>(At(Row(), col).ch);
+    if (ch == glyph::kVertical || ch == glyph::kTeeLeft || ch == glyph::kTopRight ||
+        ch == glyph::kBottomRight)
+      return col - 1;
+  }
+  return kCols;
+}
+
 std::string Console::LineInput() {
   Print("? ");
+  const int last = FieldEnd();
   std::string text;
   SetCursorVisible(true);
   auto erase_last = [&] {
@@ -34,7 +45,11 @@ std::string Console::LineInput() {
       if (!text.empty()) erase_last();
     } else if (ch == 27) {
       while (!text.empty()) erase_last();
-    } else if (ch >= 32 && ch < 127 && ch != '"' && Col() <= kCols) {
+    } else if (ch >= 32 && ch < 127 && ch != '"') {
+      if (Col() > last) {
+        Bell();  // the field is full: more would run over its box
+        continue;
+      }
       text += static_cast<char>(ch);
       Print(key);
     }
