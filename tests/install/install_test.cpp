@@ -154,7 +154,7 @@ TEST(Package, ADebianPackageWithTheProgramsTheManualPageAndItsDependencies) {
   // Debian's own package checker finds no error (warnings it may give are reported).
   std::string report, complaints;
   const int status =
-      Shell("lintian --no-tag-display-limit '" + deb.string() + "'", &report, &complaints);
+      Shell("lintian --tag-display-limit 0 '" + deb.string() + "'", &report, &complaints);
   report = "\n" + report + complaints;
   EXPECT_EQ(status, 0) << report;
   EXPECT_EQ(report.find("\nE: "), std::string::npos) << report;
