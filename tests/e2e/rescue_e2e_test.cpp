@@ -151,6 +151,24 @@ TEST(RescueInTmux, ALongAnswerStaysInItsDialog) {
   }
 }
 
+// 1,000 characters pasted into terminal mode's axis question fill its box up to the
+// frame and no further: the frame and the status box beside it stay as drawn.
+TEST(RescueInTmux, APastedAnswerStaysInThePromptBox) {
+  testing::TempDir dir;
+  TmuxSession tmux("rescue-paste", TQR_SIM_BINARY, dir.path());
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux));
+  tmux.Type("X");
+  ASSERT_TRUE(tmux.WaitFor("ENTER THE ACTIVE AXES")) << tmux.Screen();
+  const auto before = tmux.Cells();
+  tmux.Type(std::string(1000, 'b'));
+  // The answer starts after "? " in column 3 and ends before the frame in column 37.
+  ASSERT_TRUE(tmux.WaitFor(" ? " + std::string(32, 'b') + "│")) << tmux.Screen();
+  const auto after = tmux.Cells();
+  EXPECT_EQ(CellsText(after, 19, 36, 44), CellsText(before, 19, 36, 44)) << tmux.Screen();
+  EXPECT_EQ(CellsText(after, 20, 0, 80), CellsText(before, 20, 0, 80)) << tmux.Screen();
+}
+
 // A single step on a long WAIT counts it down where the mode label stands, and Escape
 // or F8 ends the wait at once, as in a run.
 TEST(RescueInTmux, SingleStepSaysWhatItWaitsFor) {
