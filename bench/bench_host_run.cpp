@@ -30,12 +30,12 @@
 #include "bench_support.h"
 #include "board/clock.h"
 #include "board/port_map.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "execution/host_run.h"
 #include "station/printer.h"
-#include "station/run_panel.h"
+#include "panels/run_panel.h"
 #include "station/station.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "bench_support.h"
 #include "board/clock.h"
 #include "board/detection.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "console/scripted_console.h"
 #include "execution/preview.h"
 #include "execution/preview_screen.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/clock.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "board/transfer.h"
 
 namespace {

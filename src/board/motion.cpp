@@ -75,22 +75,6 @@ void ApplyOutputPattern(std::array<float, 6>& outputs, std::string_view pattern)
   }
 }
 
-int CommandLength(std::string_view mnemonic) {
-  struct Entry {
-    std::string_view mnemonic;
-    int bytes;
-  };
-  static constexpr Entry kLengths[] = {
-      {"ACCL", 2}, {"BASE", 6}, {"DECL", 2}, {"GO", 1},   {"GOTO", 3}, {"HOME", 2},
-      {"INPT", 3}, {"LOOP", 3}, {"MAX", 6},  {"NUM", 3},  {"OUT", 3},  {"POS", 3},
-      {"QUIT", 1}, {"UNTL", 2}, {"WAIT", 3}, {"SETZ", 1}, {"DIR+", 1}, {"DIR-", 1},
-  };
-  for (const Entry& entry : kLengths) {
-    if (entry.mnemonic == mnemonic) return entry.bytes;
-  }
-  return 0;
-}
-
 namespace {
 
 // The divider, then the speed code that `question` asks for, as a speed in Hz.

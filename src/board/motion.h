@@ -1,6 +1,6 @@
 #pragma once
 // Moves, homing, direction and zero, waiting for a move, the six inputs and outputs,
-// the program-memory length of each mnemonic, and the card's read-back commands.
+// and the card's read-back commands.
 
 #include <array>
 #include <functional>
@@ -31,8 +31,6 @@ void WriteOutputs(BoardLink& link, float base, const std::array<float, 6>& outpu
 // Sets outputs from a pattern, output 1 first: "1" on, "0" off, anything else (and
 // outputs past its end) unchanged.
 void ApplyOutputPattern(std::array<float, 6>& outputs, std::string_view pattern);
-// Bytes of the board's program memory a mnemonic takes; 0 for any other text.
-int CommandLength(std::string_view mnemonic);
 
 // Read-back commands; nothing in the station calls them. A failed send is not reported.
 // Base speed in Hz from "VF" and "VB".

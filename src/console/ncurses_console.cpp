@@ -24,6 +24,7 @@
 
 #include "console/cp437.h"
 #include "console/extra_keys.h"
+#include "console/key_decoding.h"
 #include "console/keys.h"
 
 namespace tqr {
@@ -137,46 +138,37 @@ void ReleaseSignals() {
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Colour pairs are made as the screen first needs them: the station draws with about
-// a dozen foreground/background combinations, and the terminals of 8 colours (the
-// Linux console, xterm, screen) have 64 pairs, too few for all 128. With 8 colours a
-// bright foreground is its colour in bold.
-struct Colours {
-  bool on = false;
-  bool sixteen = false;              // foregrounds 8 to 15 are colours of their own
-  std::array<short, 16 * 8> pair{};  // by foreground * 8 + background: 0 not made yet, -1 none
-  int next = 1;
-};
-Colours g_colours;
+using Colours = NcursesConsole::Colours;
 
-void SetUpColours() {
-  g_colours = Colours{};
-  if (!has_colors() || start_color() == ERR || COLORS < 8 || COLOR_PAIRS < 2) return;
-  g_colours.on = true;
-  g_colours.sixteen = COLORS >= 16;
+Colours SetUpColours() {
+  Colours colours;
+  if (!has_colors() || start_color() == ERR || COLORS < 8 || COLOR_PAIRS < 2) return colours;
+  colours.on = true;
+  colours.sixteen = COLORS >= 16;
+  return colours;
 }
 
 // The pair for a foreground (0 to 15, or 0 to 7 with 8 colours) on a background, made
 // on first use; 0 when the terminal has no pair left.
-short PairFor(int fg, int bg) {
-  short& pair = g_colours.pair[static_cast<size_t>(fg * 8 + bg)];
+short PairFor(Colours& colours, int fg, int bg) {
+  short& pair = colours.pair[static_cast<size_t>(fg * 8 + bg)];
   if (pair == 0) {
     const short fg_colour = static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0));
     const bool made =
-        g_colours.next < COLOR_PAIRS && g_colours.next <= SHRT_MAX &&
-        init_pair(static_cast<short>(g_colours.next), fg_colour, kCursesColour[bg]) == OK;
-    pair = made ? static_cast<short>(g_colours.next++) : -1;
+        colours.next < COLOR_PAIRS && colours.next <= SHRT_MAX &&
+        init_pair(static_cast<short>(colours.next), fg_colour, kCursesColour[bg]) == OK;
+    pair = made ? static_cast<short>(colours.next++) : -1;
   }
   return pair < 0 ? 0 : pair;
 }
 
-cchar_t ToCursesCell(const Cell& cell) {
+cchar_t ToCursesCell(Colours& colours, const Cell& cell) {
   wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   attr_t attrs = A_NORMAL;
   short pair = 0;
-  if (g_colours.on) {
-    pair = PairFor(g_colours.sixteen ? cell.fg : cell.fg & 7, cell.bg);
-    if (!g_colours.sixteen && cell.fg >= 8) attrs |= A_BOLD;
+  if (colours.on) {
+    pair = PairFor(colours, colours.sixteen ? cell.fg : cell.fg & 7, cell.bg);
+    if (!colours.sixteen && cell.fg >= 8) attrs |= A_BOLD;
   }
   // Without colours the boxes and the dialog still stand out from the background.
   if (pair == 0 && cell.bg == kWhite) attrs |= A_REVERSE;
@@ -185,83 +177,12 @@ cchar_t ToCursesCell(const Cell& cell) {
   return out;
 }
 
-// Key codes of ncurses and the keys they are on the station's keyboard.
-struct CodeKey {
-  int code;
-  const std::string& key;
-};
-const std::string kKeypad1 = "1", kKeypad3 = "3", kKeypad5 = "5", kKeypad7 = "7", kKeypad9 = "9";
-const auto kCodeKeys = std::to_array<CodeKey>({
-    {KEY_UP, key::kUp},
-    {KEY_DOWN, key::kDown},
-    {KEY_LEFT, key::kLeft},
-    {KEY_RIGHT, key::kRight},
-    {KEY_PPAGE, key::kPageUp},
-    {KEY_NPAGE, key::kPageDown},
-    {KEY_HOME, key::kHome},
-    {KEY_END, key::kEnd},
-    {KEY_IC, key::kInsert},
-    {KEY_DC, key::kDelete},
-    {KEY_BACKSPACE, key::kBackspace},
-    // The keypad keys that terminfo names, by their place on the keypad: for terminals
-    // whose keypad sends no application sequences (the Linux console's keypad 5).
-    {KEY_ENTER, key::kEnter},
-    {KEY_A1, kKeypad7},
-    {KEY_A3, kKeypad9},
-    {KEY_B2, kKeypad5},
-    {KEY_C1, kKeypad1},
-    {KEY_C3, kKeypad3},
-});
-
-// The numeric keypad in application mode (switched on with the cursor keys) sends
-// Escape, "O" and a letter; each types what the same key of the main keyboard types.
-// (The Linux console sends "l" for the plus key, xterm "k".)
-struct KeypadKey {
-  const char* sequence;
-  const char* key;
-};
-const auto kKeypadKeys = std::to_array<KeypadKey>({
-    {"\033Op", "0"},
-    {"\033Oq", "1"},
-    {"\033Or", "2"},
-    {"\033Os", "3"},
-    {"\033Ot", "4"},
-    {"\033Ou", "5"},
-    {"\033Ov", "6"},
-    {"\033Ow", "7"},
-    {"\033Ox", "8"},
-    {"\033Oy", "9"},
-    {"\033On", "."},
-    {"\033Ok", "+"},
-    {"\033Ol", "+"},
-    {"\033Om", "-"},
-    {"\033Oj", "*"},
-    {"\033Oo", "/"},
-    {"\033OX", "="},
-    {"\033OM", "\r"},
-});
-
-// Key codes of the keypad sequences and the keys they type. They come first: the
-// sequence tells the key, where terminfo's names for it do not (VT100's names
-// keypad 1 "a1", the upper left key, and keypad 4 "f5").
-std::vector<std::pair<int, std::string>> g_keypad_codes;
-
-std::string DecodeKeyCode(wint_t code) {
-  for (const auto& [keypad_code, key] : g_keypad_codes)
-    if (static_cast<wint_t>(keypad_code) == code) return key;
-  if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10)))
-    return key::F(static_cast<int>(code - KEY_F(0)));
-  for (const CodeKey& k : kCodeKeys)
-    if (static_cast<wint_t>(k.code) == code) return k.key;
-  return "";
-}
-
 // Makes ncurses read every keypad sequence as one key. A sequence that terminfo
 // already names keeps its code; one it does not name gets a code here.
-void DefineKeypad() {
-  g_keypad_codes.clear();
+std::vector<std::pair<int, std::string>> DefineKeypad() {
+  std::vector<std::pair<int, std::string>> codes;
   int next = KEY_MAX + 1;
-  for (const KeypadKey& k : kKeypadKeys) {
+  for (const KeypadSequence& k : kKeypadSequences) {
     int code = key_defined(k.sequence);
     if (code == 0) {
       // Codes above KEY_MAX also name terminfo's extended keys: take a free one.
@@ -271,41 +192,38 @@ void DefineKeypad() {
       }
       code = define_key(k.sequence, next) == OK ? next++ : -1;
     }
-    if (code > 0) g_keypad_codes.emplace_back(code, k.key);
+    if (code > 0) codes.emplace_back(code, k.key);
   }
+  return codes;
 }
-
-// Shift-Fn is the terminal's F(n + this), by its kf13 capability.
-int g_shift_function_offset = 0;
 
 // tmux sends the Shift-F keys as xterm does whatever the pane's terminal type: a
 // description that lacks those sequences (screen) gets them under the numbers its own
 // Shift-F keys have, so that none of them reaches the station as Escape and text.
-void DefineShiftFunctionKeys() {
+// Returns the offset of the terminal's Shift-F keys (Shift-Fn is F(n + offset)), by its
+// kf13 capability.
+int DefineShiftFunctionKeys() {
   const char* kf13 = Capability("kf13");
-  g_shift_function_offset = ShiftFunctionOffset(kf13 == nullptr ? "" : kf13);
+  const int offset = ShiftFunctionOffset(kf13 == nullptr ? "" : kf13);
   for (int n = 1; n <= 10; ++n) {
     const char* sequence = kXtermShiftF[n - 1];
-    if (key_defined(sequence) == 0) define_key(sequence, KEY_F(n + g_shift_function_offset));
+    if (key_defined(sequence) == 0) define_key(sequence, KEY_F(n + offset));
   }
-}
-
-// Shift-F1 to Shift-F10 for a key code, "" for any other code.
-std::string DecodeShiftFunctionKey(wint_t code) {
-  return ShiftFunctionKey(static_cast<int>(code) - KEY_F0, g_shift_function_offset);
+  return offset;
 }
 
 // Sends the cells that differ from what the terminal shows (every cell when `valid`
 // is false), `width` to a row from the terminal's column `left` (from 0); `at(i)` is
 // the cell to show at `shown[i]`. True when a cell was sent.
 template <typename CellAt>
-bool SendChanged(CellAt at, std::span<Cell> shown, bool valid, int width, int left) {
+bool SendChanged(Colours& colours, CellAt at, std::span<Cell> shown, bool valid, int width,
+                 int left) {
   bool sent = false;
   for (size_t i = 0; i < shown.size(); ++i) {
     const Cell& cell = at(i);
     if (valid && cell == shown[i]) continue;
     shown[i] = cell;
-    const cchar_t cc = ToCursesCell(cell);
+    const cchar_t cc = ToCursesCell(colours, cell);
     mvadd_wch(static_cast<int>(i) / width, left + static_cast<int>(i) % width, &cc);
     sent = true;
   }
@@ -315,20 +233,6 @@ bool SendChanged(CellAt at, std::span<Cell> shown, bool valid, int width, int le
 // Puts the terminal's cursor at a cursor given as row * 100 + column.
 void MoveCursor(int cursor) {
   move(cursor / 100 - 1, cursor % 100 - 1);
-}
-
-std::string DecodeCharacter(wint_t ch) {
-  switch (ch) {
-    case L'\n':
-    case L'\r':
-      return key::kEnter;
-    case 127:
-    case 8:
-      return key::kBackspace;
-    default:
-      if (ch < 128) return std::string(1, static_cast<char>(ch));
-      return "";  // not a key of the station's keyboard
-  }
 }
 
 // A line for the operator once the terminal is given back ("" for none).
@@ -377,16 +281,16 @@ std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
   scrollok(stdscr, FALSE);
   curs_set(0);
   leaveok(stdscr, TRUE);
-  SetUpColours();
-  DefineKeypad();
-  DefineShiftFunctionKeys();
+  std::unique_ptr<NcursesConsole> console(new NcursesConsole());
+  console->colours_ = SetUpColours();
+  console->key_codes_.keypad = DefineKeypad();
+  console->key_codes_.shift_function_offset = DefineShiftFunctionKeys();
 
   g_restore_length = 0;
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
   g_ending_signal = 0;
   CatchSignals();
-
-  return std::unique_ptr<NcursesConsole>(new NcursesConsole());
+  return console;
 }
 
 NcursesConsole::~NcursesConsole() {
@@ -452,8 +356,9 @@ bool NcursesConsole::PresentPanel() {
   panel_cells_.assign(size, Cell{});
   panel_->Draw(panel_cells_);
   panel_shown_.resize(size);
-  const bool changed = SendChanged([this](size_t i) -> const Cell& { return panel_cells_[i]; },
-                                   panel_shown_, panel_valid_, width, kCols);
+  const bool changed = SendChanged(
+      colours_, [this](size_t i) -> const Cell& { return panel_cells_[i]; }, panel_shown_,
+      panel_valid_, width, kCols);
   panel_valid_ = true;
   return changed;
 }
@@ -494,7 +399,7 @@ void NcursesConsole::Present() {
     const auto at = [this](size_t i) -> const Cell& {
       return At(static_cast<int>(i) / kCols + 1, static_cast<int>(i) % kCols + 1);
     };
-    if (SendChanged(at, shown_, shown_valid_, kCols, 0)) changed = true;
+    if (SendChanged(colours_, at, shown_, shown_valid_, kCols, 0)) changed = true;
     shown_valid_ = true;
   }
   shown_version_ = Version();
@@ -528,13 +433,9 @@ void NcursesConsole::TakeKeys() {
         small_note_ = !TooSmall();
         continue;
       }
-      std::string key = DecodeKeyCode(ch);
-      if (!key.empty())
-        Deliver(std::move(key), true);
-      else
-        Deliver(DecodeShiftFunctionKey(ch), false);
+      Deliver(DecodeKeyCode(key_codes_, static_cast<int>(ch)));
     } else {
-      Deliver(DecodeCharacter(ch), true);
+      Deliver(DecodeCharacter(ch));
     }
   }
   // A terminal that went away without a hangup signal reads as no key forever: end
@@ -544,7 +445,9 @@ void NcursesConsole::TakeKeys() {
   EndIfAsked();
 }
 
-void NcursesConsole::Deliver(std::string key, bool station_reads) {
+void NcursesConsole::Deliver(DecodedKey decoded) {
+  std::string& key = decoded.key;
+  const bool station_reads = decoded.station_reads;
   if (key.empty() || TakenByHook(key)) return;  // the card stop acts even at the note
   if (TooSmall()) {
     if (station_reads && (key == key::F(9) || key == key::F(10))) {

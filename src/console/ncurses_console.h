@@ -9,12 +9,24 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_decoding.h"
 #include "console/side_panel.h"
 
 namespace tqr {
 
 class NcursesConsole final : public Console {
  public:
+  // Colour pairs are made as the screen first needs them: the station draws with about
+  // a dozen foreground/background combinations, and the terminals of 8 colours (the
+  // Linux console, xterm, screen) have 64 pairs, too few for all 128. With 8 colours a
+  // bright foreground is its colour in bold.
+  struct Colours {
+    bool on = false;
+    bool sixteen = false;              // foregrounds 8 to 15 are colours of their own
+    std::array<short, 16 * 8> pair{};  // by foreground * 8 + background: 0 not made, -1 none
+    int next = 1;
+  };
+
   // Takes over the terminal; nullptr (with the reason in `error`) when it cannot.
   static std::unique_ptr<NcursesConsole> Start(std::string* error);
   ~NcursesConsole() override;  // gives the terminal back (when Finish has not)
@@ -70,8 +82,10 @@ class NcursesConsole final : public Console {
   bool PresentPanel();
   // Offers a key to the key hook, then to the panel that shows; one they leave is queued
   // if the station reads it.
-  void Deliver(std::string key, bool station_reads);
+  void Deliver(DecodedKey decoded);
 
+  Colours colours_;
+  KeyCodes key_codes_;  // the keypad's codes and the Shift-F offset of this terminal
   std::deque<std::string> pending_;
   bool keys_current_ = false;                // a wait just ended with nothing new from the terminal
   bool ending_ = false;                      // the last word is being said

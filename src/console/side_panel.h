@@ -15,16 +15,6 @@
 
 namespace tqr {
 
-// Where a side panel of `width` columns draws its box: one blank column of the
-// station's blue, the box, then its shadow two columns wide and one row deep.
-struct PanelBox {
-  constexpr explicit PanelBox(int width) : right(width - 2), inner(width - 5) {}
-  static constexpr int left = 2;
-  static constexpr int bottom = Screen::kRows - 1;
-  int right;  // the box's right frame
-  int inner;  // columns inside the frame
-};
-
 class SidePanel {
  public:
   virtual ~SidePanel() = default;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "program/command_set.h"
 #include "station/station.h"
 
 namespace tqr {
@@ -17,36 +18,27 @@ struct Prompt {
   bool ends_line = false;  // otherwise the cursor stays behind the text
 };
 
-// What an answer must be to be stored; an empty answer always cancels.
-enum class AnswerTest {
-  kNone,            // no question
-  kAny,             // any non-empty text
-  kAtLeast0,        // TextValue >= 0
-  kAtLeast1,        // TextValue >= 1
-  kZeroToOne,       // 0 <= TextValue <= 1
-  kPosition,        // -8388608 <= TextValue <= 8388608 (steps)
-  kPattern,         // six characters, each "0", "1" or "X"
-  kOutputsPattern,  // a pattern; a refused one is explained and waits for a key
-};
-
+// The question for parameter k of the command (Param1, then Param2), where its row
+// of the command set has an answer test.
 struct Question {
-  AnswerTest test = AnswerTest::kNone;
-  int field = 0;           // ProgramLine column the answer goes to (2 or 3)
   bool fresh_box = false;  // a fresh dialog box before this question's prompt
   Prompt prompt = {};      // shown right before the question
   int ask_row = 0;         // where "? " goes; 0: right behind the text printed last
   int ask_col = 0;
 };
 
+// The layout of one command's dialog; what each answer must be comes from the
+// command set.
 struct EntryDialog {
-  std::string_view keys = {};  // the command keys that open it, upper and lower case
-  std::string_view mnemonic = {};
+  Op op = Op::kUnknown;
   std::array<Prompt, 3> prompts = {};  // shown first, in order
   std::array<Question, 2> questions = {};
+  bool explains_refusal = false;  // a refused pattern is explained, until a key
   bool fresh_box_before_comment = false;
 };
 
-// The twenty dialogs, one per editor command.
+// The dialog of every command in Op order (UNIT's has nothing to ask: it is never
+// entered).
 std::span<const EntryDialog> EntryDialogs();
 // The dialog a key opens in insert and add mode, or nullptr for any other key.
 const EntryDialog* DialogForKey(const std::string& key);

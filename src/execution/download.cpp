@@ -1,10 +1,12 @@
 #include "execution/download.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "board/axis_parameters.h"
 #include "board/motion.h"
+#include "program/command_set.h"
 #include "station/frame.h"
 
 namespace tqr {
@@ -30,86 +32,82 @@ struct Download {
   }
 };
 
-// What one program line sends, given the numbers of its two parameters.
+// What one program line sends, given the numbers of its two parameters; nothing for
+// a command that takes no bytes of program memory.
 struct Translation {
-  std::string_view mnemonic;
+  Op op;
   void (*send)(Download& d, float p1, float p2);
+  SentOperand operand = SentOperand::kAsWritten;
 };
+
+void NothingSent(Download&, float, float) {}
+
+using enum Op;
 
 // The card's own letters for until and wait lines are not known: both go out as "E".
 // Every pattern goes out as the low byte of its number; OUT, which counts two operand
 // bytes of memory, sends its number as two bytes, that low byte first, so the card's
-// memory is filled exactly as the lines were numbered.
-constexpr Translation kTranslations[] = {
-    {"ACCL", [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); }},
-    {"BASE",
+// memory is filled exactly as the lines were numbered. In Op order.
+constexpr auto kTranslations = std::to_array<Translation>({
+    {kDirPlus, [](Download& d, float, float) { d.Text("+"); }},
+    {kDirMinus, [](Download& d, float, float) { d.Text("-"); }},
+    {kAccl, [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); }},
+    {kBase,
      [](Download& d, float p1, float) {
        SetSpeeds(d.link, d.base, d.axis, p1, d.max_speed);
        d.base_speed = p1;
      }},
-    {"DECL", [](Download& d, float p1, float) { SetDeceleration(d.link, d.base, d.axis, p1); }},
-    {"GO", [](Download& d, float, float) { StartIndex(d.link, d.base, d.axis); }},
-    {"GOTO", [](Download& d, float p1, float) { d.Branch("L", 0, p1); }},
-    {"HOME", [](Download& d, float p1, float) { Home(d.link, d.base, d.axis, p1 == 0 ? 0 : 1); }},
-    {"INPT", [](Download& d, float p1, float p2) { d.Branch("I", p1, p2); }},
-    {"LOOP", [](Download& d, float p1, float p2) { d.Branch("L", p2, p1); }},
-    {"MAX",
+    {kDecl, [](Download& d, float p1, float) { SetDeceleration(d.link, d.base, d.axis, p1); }},
+    {kFnsh, NothingSent},
+    {kGo, [](Download& d, float, float) { StartIndex(d.link, d.base, d.axis); }},
+    {kHome, [](Download& d, float p1, float) { Home(d.link, d.base, d.axis, p1 == 0 ? 0 : 1); }},
+    {kInpt, [](Download& d, float p1, float p2) { d.Branch("I", p1, p2); }, SentOperand::kPatternByte},
+    {kGoto, [](Download& d, float p1, float) { d.Branch("L", 0, p1); }},
+    {kLoop, [](Download& d, float p1, float p2) { d.Branch("L", p2, p1); }, SentOperand::kLoopCount},
+    {kMax,
      [](Download& d, float p1, float) {
        SetSpeeds(d.link, d.base, d.axis, d.base_speed, p1);
        d.max_speed = p1;
      }},
-    {"NUM", [](Download& d, float p1, float) { SetIndexCount(d.link, d.base, d.axis, p1); }},
-    {"OUT",
+    {kNum, [](Download& d, float p1, float) { SetIndexCount(d.link, d.base, d.axis, p1); }},
+    {kOut,
      [](Download& d, float p1, float) {
        d.Text("O");
        SendNumber(d.link, d.base, d.axis, p1, 2);
-     }},
-    {"POS", [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); }},
-    {"QUIT", [](Download& d, float, float) { d.Text("Q"); }},
-    {"SETZ", [](Download& d, float, float) { ZeroPosition(d.link, d.base, d.axis); }},
-    {"UNTL",
+     },
+     SentOperand::kPatternWord},
+    {kPos,
+     [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); },
+     SentOperand::kWord},
+    {kQuit, [](Download& d, float, float) { d.Text("Q"); }},
+    {kUntl,
      [](Download& d, float p1, float) {
        d.Text("E");
        d.Byte(p1);
-     }},
-    {"WAIT",
+     },
+     SentOperand::kPatternByte},
+    {kWait,
      [](Download& d, float p1, float) {
        d.Text("E");
        SendNumber(d.link, d.base, d.axis, p1, 2);
-     }},
-    {"DIR+", [](Download& d, float, float) { d.Text("+"); }},
-    {"DIR-", [](Download& d, float, float) { d.Text("-"); }},
-};
+     },
+     SentOperand::kWholeWord},
+    {kAxis, NothingSent},
+    {kSetz, [](Download& d, float, float) { ZeroPosition(d.link, d.base, d.axis); }},
+    {kUnit, NothingSent},
+});
+static_assert(CoversEveryOp(kTranslations));
 
 void SendLine(Download& d, const ProgramLine& line) {
-  for (const Translation& t : kTranslations) {
-    if (t.mnemonic != line.Mnemonic) continue;
-    t.send(d, TextValue(line.Param1), TextValue(line.Param2));
-    return;
-  }
+  const Op op = LineOp(line);
+  if (op == kUnknown) return;
+  kTranslations[Index(op)].send(d, TextValue(line.Param1), TextValue(line.Param2));
 }
 
 }  // namespace
 
-std::string AskInDialog(Console& c, std::string_view question) {
-  DrawDialogBox(c);
-  c.Locate(20, 3);
-  c.Print(question);
-  return c.LineInput();
-}
-
-void ShowInDialog(Console& c, std::string_view text) {
-  DrawDialogBox(c);
-  c.Locate(20, 3);
-  c.Print(text);
-  c.EndLine();
-}
-
-float ChosenAxis(std::string_view answer, float choice, bool both) {
-  if (answer == "A" || answer == "a") return 1;
-  if (answer == "B" || answer == "b") return 2;
-  if (both && (answer == "AB" || answer == "ab")) return 3;
-  return choice;
+SentOperand SentOperandOf(Op op) {
+  return op == kUnknown ? SentOperand::kAsWritten : kTranslations[Index(op)].operand;
 }
 
 int NumberLines(ProgramTable& table) {
@@ -144,7 +142,7 @@ double CardLoopTimes(const ProgramLine& line) {
 int FirstLoopBeyondTheCard(const ProgramTable& table) {
   const int count = LineCount(table);
   for (int n = 1; n <= count; ++n) {
-    if (table[n].Mnemonic == "LOOP" && CardLoopTimes(table[n]) > kMostCardLoopTimes) return n;
+    if (LineOp(table[n]) == Op::kLoop && CardLoopTimes(table[n]) > kMostCardLoopTimes) return n;
   }
   return 0;
 }

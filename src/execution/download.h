@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "board/transfer.h"
+#include "program/command_set.h"
 #include "program/program_table.h"
 #include "station/station.h"
 
@@ -17,14 +18,17 @@ inline constexpr int kProgramMemoryBytes = 256;
 // The most repeats a LOOP line can carry to the card: its count goes out as one byte.
 inline constexpr int kMostCardLoopTimes = 255;
 
-// A fresh dialog box with `question` at row 20, column 3 in blue on white, and the
-// operator's answer to it.
-std::string AskInDialog(Console& c, std::string_view question);
-// A fresh dialog box with `text` at row 20, column 3 in blue on white; the line ended.
-void ShowInDialog(Console& c, std::string_view text);
-// The axis an answer names: "A"/"a" 1, "B"/"b" 2 and, where `both` is allowed,
-// "AB"/"ab" 3; any other answer keeps `choice`.
-float ChosenAxis(std::string_view answer, float choice, bool both);
+// How a download sends a command's first parameter where it may not carry it as
+// written.
+enum class SentOperand {
+  kAsWritten,    // as the axis parameters send it
+  kLoopCount,    // a LOOP's count (Param2) as one byte
+  kPatternByte,  // a pattern as the low byte of its number
+  kPatternWord,  // a pattern as its number in two bytes (OUT)
+  kWholeWord,    // a whole number 0 to 65535 in two bytes (WAIT)
+  kWord,         // a number 0 to 65535 in two bytes, fractions rounded (POS)
+};
+SentOperand SentOperandOf(Op op);
 // Writes each line's offset in program memory into its BoardOffset (" 0", " 2", ...)
 // and returns the program's size in bytes.
 int NumberLines(ProgramTable& table);

@@ -12,6 +12,7 @@
 #include "board/detection.h"
 #include "board/motion.h"
 #include "console/keys.h"
+#include "program/command_set.h"
 #include "station/frame.h"
 #include "station/list_view.h"
 
@@ -37,10 +38,10 @@ const ProgramLine& CurrentRow(const Station& st) {
 }
 
 // Reads one key; other keys than the stop keys are dropped. The stop key for the card
-// ends a run as they do.
+// and a stop request end a run as they do.
 bool StopKeyPressed(Station& st) {
   const bool stop_key = IsStopKey(st.console.ReadKey());
-  return stop_key || st.CardStopped;
+  return stop_key || st.CardStopped || st.StopRequested;
 }
 
 // A single step says what its line waits for where the mode label stands, counting a
@@ -231,42 +232,45 @@ LineResult CheckAxes(Station& st, const ProgramLine& line) {
 using Executor = LineResult (*)(Station&, const ProgramLine&);
 
 struct Entry {
-  std::string_view mnemonic;
+  Op op;
   Executor run;
   bool works;  // false for lines that only test inputs or jump
 };
 
-// In the fixed order of a pass.
-constexpr auto kExecutors = std::to_array<Entry>({
-    {"ACCL", SendP1ToAxes<SetAcceleration>, true},
-    {"DECL", SendP1ToAxes<SetDeceleration>, true},
-    {"BASE", SetSpeed<&AxisSettings::BaseSpeed>, true},
-    {"DIR+", SendToAxes<SetDirectionPlus>, true},
-    {"DIR-", SendToAxes<SetDirectionMinus>, true},
-    {"FNSH", Finish, true},
-    {"GO", SendToAxes<StartIndex>, true},
-    {"HOME", HomeAxes, true},
-    {"INPT", IfInputs, false},
-    {"LOOP", Loop, true},
-    {"MAX", SetSpeed<&AxisSettings::MaxSpeed>, true},
-    {"NUM", SendP1ToAxes<SetIndexCount>, true},
-    {"OUT", SetOutputs, true},
-    {"POS", SendP1ToAxes<SetPosition>, true},
-    {"QUIT", QuitRun, true},
-    {"GOTO", GoTo, false},
-    {"SETZ", SendToAxes<ZeroPosition>, true},
-    {"UNTL", UntilInputs, false},
-    {"UNIT", Nothing, false},
-    {"AXIS", CheckAxes, true},
-    {"WAIT", Wait, true},
-});
+using enum Op;
 
-const Entry* FindExecutor(std::string_view mnemonic) {
-  for (const Entry& entry : kExecutors) {
-    if (entry.mnemonic == mnemonic) return &entry;
-  }
-  return nullptr;
-}
+// What each command does when run, in Op order.
+constexpr auto kExecutors = std::to_array<Entry>({
+    {kDirPlus, SendToAxes<SetDirectionPlus>, true},
+    {kDirMinus, SendToAxes<SetDirectionMinus>, true},
+    {kAccl, SendP1ToAxes<SetAcceleration>, true},
+    {kBase, SetSpeed<&AxisSettings::BaseSpeed>, true},
+    {kDecl, SendP1ToAxes<SetDeceleration>, true},
+    {kFnsh, Finish, true},
+    {kGo, SendToAxes<StartIndex>, true},
+    {kHome, HomeAxes, true},
+    {kInpt, IfInputs, false},
+    {kGoto, GoTo, false},
+    {kLoop, Loop, true},
+    {kMax, SetSpeed<&AxisSettings::MaxSpeed>, true},
+    {kNum, SendP1ToAxes<SetIndexCount>, true},
+    {kOut, SetOutputs, true},
+    {kPos, SendP1ToAxes<SetPosition>, true},
+    {kQuit, QuitRun, true},
+    {kUntl, UntilInputs, false},
+    {kWait, Wait, true},
+    {kAxis, CheckAxes, true},
+    {kSetz, SendToAxes<ZeroPosition>, true},
+    {kUnit, Nothing, false},
+});
+static_assert(CoversEveryOp(kExecutors));
+
+// A pass offers the current line to the commands in this fixed order: a line whose
+// command comes later in it than the line before is carried out in the same pass.
+constexpr std::array<Op, kCommandCount> kPassOrder = {
+    kAccl, kDecl, kBase, kDirPlus, kDirMinus, kFnsh, kGo,   kHome, kInpt, kLoop, kMax,
+    kNum,  kOut,  kPos,  kQuit,    kGoto,     kSetz, kUntl, kUnit, kAxis, kWait,
+};
 
 RunEnd ToRunEnd(LineEnd end) {
   switch (end) {
@@ -303,12 +307,12 @@ void ShowNoAnswer(Station& st, int axis) {
 }
 
 // What the run panel follows of a line about to be carried out.
-void NoteLine(Station& st, const Entry& entry) {
+void NoteLine(Station& st, Op op) {
   RunRecord& run = st.Run;
   ++run.Lines;
   run.FinishAxis = 0;
   run.WaitLine = 0;
-  if (entry.mnemonic == "WAIT") {
+  if (op == kWait) {
     run.WaitLine = TableRow(st.CurrentLine);
     run.WaitSince = st.clock.Now();
   }
@@ -330,14 +334,6 @@ void EndRunRecord(Station& st, RunPhase phase) {
   run.Seconds += st.clock.Now() - run.Since;
   run.Phase = phase;
   run.BreakLine = phase == RunPhase::kBreak ? TableRow(st.CurrentLine) : 0;
-}
-
-// WindowRow as cursor movements from `shown` (the line the list showed as current) to
-// CurrentLine would leave it: moved by as many rows, within 1 to 10 and never past the
-// row where the list shows a line near the top.
-void MoveWindowRow(Station& st, float shown) {
-  const float highest = std::clamp(std::floor(st.CurrentLine), 1.0f, float{kListRows});
-  st.WindowRow = std::clamp(st.WindowRow + (st.CurrentLine - shown), 1.0f, highest);
 }
 
 // The screen as the way a run ended leaves it; `shown` is the line the list showed as
@@ -390,10 +386,6 @@ std::string NoAnswerOnLineText(int line, int axis) {
   return "LINE " + std::to_string(line) + ": " + NoAnswerText(axis);
 }
 
-bool KnowsMnemonic(std::string_view mnemonic) {
-  return FindExecutor(mnemonic) != nullptr;
-}
-
 bool MatchInputs(Station& st, std::string_view pattern) {
   BoardLink link = st.Board();
   for (int k = 1; k <= 6; ++k) {
@@ -414,9 +406,9 @@ void SetOutputPattern(Station& st, std::string_view pattern) {
 
 LineResult ExecuteLine(Station& st) {
   const ProgramLine& line = CurrentRow(st);
-  const Entry* entry = FindExecutor(line.Mnemonic);
-  if (entry == nullptr) return {};
-  return entry->run(st, line);
+  const Op op = LineOp(line);
+  if (op == kUnknown) return {};
+  return kExecutors[Index(op)].run(st, line);
 }
 
 RunResult RunPasses(Station& st, Breakpoints breakpoints) {
@@ -432,13 +424,15 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
     bool carried_out = false;
     bool worked = false;
     bool jumped = false;
-    for (const Entry& entry : kExecutors) {
+    Op line_op = LineOp(CurrentRow(st));
+    for (const Op op : kPassOrder) {
+      if (line_op != op) continue;
       const ProgramLine& line = CurrentRow(st);
-      if (line.Mnemonic != entry.mnemonic) continue;
+      const Entry& entry = kExecutors[Index(op)];
       if (watched) {
         if (line.Breakpoint && !pass_breakpoint) return {RunEnd::kBreak};
         pass_breakpoint = false;
-        NoteLine(st, entry);
+        NoteLine(st, op);
       }
       const LineResult result = entry.run(st, line);
       carried_out = true;
@@ -447,10 +441,11 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
       // The card was stopped while the line waited: an FNSH ends with the stopped move,
       // a WAIT may end with the sleep that took the key.
       if (st.CardStopped) return {RunEnd::kStopped};
-      if (entry.run == GoTo) {
+      if (op == kGoto) {
         jumped = true;  // straight to the next pass
         break;
       }
+      line_op = LineOp(CurrentRow(st));
     }
     if (!jumped && CurrentRow(st).Mnemonic.empty()) return {RunEnd::kEnd};
     if (!carried_out) {
@@ -508,8 +503,9 @@ std::string BreakLabel(int line) {
 }
 
 Next SingleStep(Station& st) {
-  const std::string mnemonic = CurrentRow(st).Mnemonic;
-  if (mnemonic.empty()) {
+  const ProgramLine& line = CurrentRow(st);
+  const Op op = LineOp(line);
+  if (line.Mnemonic.empty()) {
     RedrawScreen(st);
     return Next::MainMode;
   }
@@ -519,7 +515,7 @@ Next SingleStep(Station& st) {
   st.ModeLabel = label;
   switch (result.end) {
     case LineEnd::kDone:
-      if (KnowsMnemonic(mnemonic) && mnemonic != "GOTO") AdvanceWindowRow(st);
+      if (op != kUnknown && op != kGoto) AdvanceWindowRow(st);
       break;
     case LineEnd::kQuit:
     case LineEnd::kStopped:

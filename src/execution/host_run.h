@@ -80,13 +80,11 @@ Next SingleStep(Station& st);
 // The passes of a run from CurrentLine, without drawing anything: a stop key is read
 // at the start of each pass and during WAIT and FNSH.
 RunResult RunPasses(Station& st, Breakpoints breakpoints = Breakpoints::kIgnore);
-// Carries out the line at CurrentLine by its Mnemonic and moves CurrentLine. A
-// mnemonic that no executor knows (and an empty one) does nothing and gives kDone
-// with CurrentLine unchanged; KnowsMnemonic tells them apart. The first byte an
-// enabled axis does not take ends the line there (kNoAnswer): nothing more is sent.
+// Carries out the line at CurrentLine by its command and moves CurrentLine. A line
+// whose mnemonic the command set does not know (and an empty one) does nothing and
+// gives kDone with CurrentLine unchanged. The first byte an enabled axis does not take
+// ends the line there (kNoAnswer): nothing more is sent.
 LineResult ExecuteLine(Station& st);
-// Whether ExecuteLine carries out lines with this mnemonic (compared exactly).
-bool KnowsMnemonic(std::string_view mnemonic);
 // Tests the inputs against a pattern, first character input 6, last input 1: "1"
 // wants the input on, "0" off, "X" is not tested. True on a match.
 bool MatchInputs(Station& st, std::string_view pattern);

@@ -11,9 +11,9 @@
 #include "board/detection.h"
 #include "board/motion.h"
 #include "board/port_map.h"
-#include "console/keys.h"
 #include "execution/download.h"
 #include "execution/host_run.h"
+#include "program/command_set.h"
 
 namespace tqr {
 namespace {
@@ -190,9 +190,11 @@ class PreviewRun {
 
   // Whether the run sleeps in a WAIT or an FNSH rather than waiting on its inputs.
   bool TimedWait() const {
-    const std::string& mnemonic = LineAt(run_.ProgramTable, run_.CurrentLine).Mnemonic;
-    return mnemonic == "WAIT" || mnemonic == "FNSH";
+    const Op op = LineOp(LineAt(run_.ProgramTable, run_.CurrentLine));
+    return op == Op::kWait || op == Op::kFnsh;
   }
+
+  void RequestStop() { run_.StopRequested = true; }
 
   // The run is held on a line no executor knows.
   void Held() {
@@ -213,27 +215,23 @@ class PreviewRun {
     const ProgramLine& line = run_.ProgramTable[row];
     // Inputs do not change during a preview: an UNTL that waits on its own line and
     // does not match now never will.
-    if (line.Mnemonic == "UNTL" && std::nearbyint(TextValue(line.Param2)) == row &&
+    if (LineOp(line) == Op::kUntl && std::nearbyint(TextValue(line.Param2)) == row &&
         !MatchInputs(run_, line.Param1))
       return Stop(PreviewEnd::kUntilHolds, row);
     return false;
   }
 
  private:
-  // The state a host run starts from.
+  // The state a host run starts from: all of the station's, on the private card and
+  // clock, from line 1 as F7 starts.
   void CopyState(const Station& st) {
-    run_.ProgramTable = st.ProgramTable;
-    run_.BaseAddress = st.BaseAddress;
-    run_.DetectionCode = st.DetectionCode;
-    run_.AxisA = st.AxisA;
-    run_.AxisB = st.AxisB;
-    run_.OutputStates = st.OutputStates;
-    run_.TerminalPosition = st.TerminalPosition;
-    run_.AxisChoice = st.AxisChoice;
-    run_.LoopCounters = st.LoopCounters;
+    static_cast<StationState&>(run_) = st;
+    run_.SimulatedCard = nullptr;
+    run_.CardStopped = false;
+    run_.StopRequested = false;
+    run_.Run = {};
     run_.SavedLine = st.CurrentLine;
     run_.CurrentLine = 1;
-    run_.WindowRow = st.WindowRow;
   }
 
   // The card as start-up leaves it, with the station's outputs and the inputs given.
@@ -302,7 +300,8 @@ void WatchedPorts::Out(uint16_t port, uint8_t value) {
 }
 
 std::string PreviewConsole::ReadKey() {
-  return run_.ShouldStop() ? key::F(8) : "";
+  if (run_.ShouldStop()) run_.RequestStop();
+  return "";
 }
 
 void PreviewConsole::Idle() {
@@ -321,31 +320,24 @@ float JumpTarget(const std::string& param) {
 
 // The parameter that holds the jump target of a line, or none.
 const std::string* JumpParam(const ProgramLine& line) {
-  if (line.Mnemonic == "GOTO" || line.Mnemonic == "LOOP") return &line.Param1;
-  if (line.Mnemonic == "INPT" || line.Mnemonic == "UNTL") return &line.Param2;
-  return nullptr;
+  const int field = LineParamField(LineOp(line));
+  return field == 0 ? nullptr : &line.Field(field);
 }
 
-// Operands outside the range the entry dialog names.
-struct OperandRange {
-  std::string_view mnemonic;
-  double low;
-  double high;
-};
-constexpr OperandRange kRanges[] = {
-    {"ACCL", 1, 127}, {"DECL", 1, 127}, {"BASE", 5, 22900}, {"MAX", 5, 24444}, {"NUM", 1, 65535},
-};
-
+// A first operand outside the range the entry dialog names.
 std::optional<std::string> RangeFinding(const ProgramLine& line) {
+  const Param& param = FindCommand(line.Mnemonic).params[0];
+  if (param.kind != ParamKind::kNumber || param.low == param.high) return std::nullopt;
   const float p1 = TextValue(line.Param1);
-  if (line.Mnemonic == "HOME" && p1 != 0 && p1 != 1)
-    return "HOME " + NumberTextTrimmed(p1) + ", NOT 0 OR 1";
-  for (const OperandRange& range : kRanges) {
-    if (range.mnemonic != line.Mnemonic || (p1 >= range.low && p1 <= range.high)) continue;
-    return line.Mnemonic + " " + NumberTextTrimmed(p1) + ", NOT " + NumberTextTrimmed(range.low) +
-           " TO " + NumberTextTrimmed(range.high);
+  const std::string head = line.Mnemonic + " " + NumberTextTrimmed(p1) + ", NOT ";
+  const std::string low = NumberTextTrimmed(param.low);
+  const std::string high = NumberTextTrimmed(param.high);
+  if (param.ends_only) {
+    if (p1 == param.low || p1 == param.high) return std::nullopt;
+    return head + low + " OR " + high;
   }
-  return std::nullopt;
+  if (p1 >= param.low && p1 <= param.high) return std::nullopt;
+  return head + low + " TO " + high;
 }
 
 bool Whole(double value, double high) {
@@ -357,24 +349,26 @@ bool Whole(double value, double high) {
 // or a position as two bytes.
 std::optional<std::string> TransferFinding(const ProgramLine& line) {
   const std::string& m = line.Mnemonic;
+  const SentOperand sent_as = SentOperandOf(LineOp(line));
   const float p1 = TextValue(line.Param1);
   const std::array<uint8_t, 2> bytes = NumberBytes(p1);
   const int word = bytes[0] + 256 * bytes[1];
-  if (m == "LOOP") {
+  if (sent_as == SentOperand::kLoopCount) {
     const double times = CardLoopTimes(line);
     if (times > kMostCardLoopTimes && times <= kMostLoopTimes)  // else the count is noted
       return "LOOP COUNT " + NumberTextTrimmed(times) + ", LIMIT " +
              std::to_string(kMostCardLoopTimes);
   }
-  if (m == "INPT" || m == "UNTL" || m == "OUT") {
+  if (sent_as == SentOperand::kPatternByte || sent_as == SentOperand::kPatternWord) {
     // An X (or any other letter) ends the number the pattern goes out as.
     if (line.Param1.find_first_not_of("0123456789") == std::string::npos && Whole(p1, 255))
       return std::nullopt;
     std::string sent = std::to_string(bytes[0]);
-    if (m == "OUT") sent.append(" ").append(std::to_string(bytes[1]));
+    if (sent_as == SentOperand::kPatternWord) sent.append(" ").append(std::to_string(bytes[1]));
     return m + " " + line.Param1 + " SENT AS " + sent;
   }
-  if ((m == "WAIT" && !Whole(p1, 65535)) || (m == "POS" && !(p1 >= 0 && p1 <= 65535)))
+  if ((sent_as == SentOperand::kWholeWord && !Whole(p1, 65535)) ||
+      (sent_as == SentOperand::kWord && !(p1 >= 0 && p1 <= 65535)))
     return m + " " + NumberTextTrimmed(p1) + " SENT AS " + std::to_string(word);
   return std::nullopt;
 }
@@ -412,7 +406,8 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
   for (int n = 1; n <= count; ++n) {
     const ProgramLine& line = table[n];
     auto note = [&](std::string text) { checks.push_back({n, std::move(text)}); };
-    if (!KnowsMnemonic(line.Mnemonic)) note("UNKNOWN COMMAND " + line.Mnemonic);
+    const Op op = LineOp(line);
+    if (op == Op::kUnknown) note("UNKNOWN COMMAND " + line.Mnemonic);
     if (const std::string* param = JumpParam(line)) {
       const float target = JumpTarget(*param);
       if (TableRow(target) == 0)
@@ -420,17 +415,17 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
       else if (target > count)
         note(line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", PAST THE END");
     }
-    if (line.Mnemonic == "LOOP") {
+    if (op == Op::kLoop) {
       const double times = std::nearbyint(TextValue(line.Param2));
       if (!(times >= 1 && times <= kMostLoopTimes))
         note("LOOP COUNT " + NumberTextTrimmed(times) + ", NOT 1 TO " +
              std::to_string(kMostLoopTimes));
     }
-    if (line.Mnemonic == "WAIT" && TextValue(line.Param1) > kPreviewHorizon)
+    if (op == Op::kWait && TextValue(line.Param1) > kPreviewHorizon)
       note("WAIT " + NumberTextTrimmed(TextValue(line.Param1)) + " S, OVER 10 MINUTES");
     if (const auto finding = RangeFinding(line)) note(*finding);
     if (const auto finding = TransferFinding(line)) note(*finding);
-    if (line.Mnemonic == "AXIS") {
+    if (op == Op::kAxis) {
       bool named[2] = {};
       for (const char ch : line.Param1) {
         if (ch == 'A' || ch == 'a') named[0] = true;
@@ -441,7 +436,7 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
           note(std::string("AXIS ") + (axis == 1 ? "A" : "B") + " NOT ON THE CARD");
       }
     }
-    bytes += CommandLength(line.Mnemonic);
+    bytes += CommandFor(op).bytes;
     if (bytes > kProgramMemoryBytes && first_beyond == 0) first_beyond = n;
   }
   if (first_beyond != 0) {
@@ -482,7 +477,7 @@ std::string EndText(const PreviewResult& result) {
     case PreviewEnd::kEnd:
       return "END OF PROGRAM";
     case PreviewEnd::kQuit:
-      return "QUIT";
+      return std::string(MnemonicOf(Op::kQuit));
     case PreviewEnd::kHorizon:
       return "STILL RUNNING AFTER 10 MIN";
     case PreviewEnd::kNoTime:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "station/station.h"
 
 namespace tqr {

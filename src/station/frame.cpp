@@ -1,7 +1,10 @@
 #include "station/frame.h"
 
 #include <array>
+#include <string>
 
+#include "console/box.h"
+#include "program/command_set.h"
 #include "station/list_view.h"
 
 namespace tqr {
@@ -23,84 +26,30 @@ constexpr Labels kOptionLabels = {{
     {" F3-PROG CLEAR ", " F6-MORE       ", " F9-QUIT       "},
 }};
 
-// The frame of the dialog box at rows 19 to 23 and its shadows.
-void KeyBoxFrame(Screen& s) {
-  using namespace glyph;
-  s.Color(kBlack, kWhite);
-  BoxRow(s, 19, 1, kTopLeft, kHorizontal, 47, kTopRight);
-  s.EndLine();
-}
+// The function-key box and the dialog box at rows 19 to 23.
+constexpr Box kKeyBox{.top = 19, .left = 1, .inner = 47, .bottom = 23, .dividers = {17, 33}};
+constexpr Box kDialogBox{.top = 19, .left = 1, .inner = 47, .bottom = 23, .shadow_width = 46};
+constexpr Box kEditorMenuBox{.top = 2, .left = 55, .inner = 21, .bottom = 22};
 
 void DrawKeyBox(Screen& s, const Labels& labels) {
-  using namespace glyph;
-  KeyBoxFrame(s);
-  Glyph(s, 19, 17, kTeeDown);
-  Glyph(s, 19, 33, kTeeDown);
+  DrawBox(s, kKeyBox);
   for (int i = 0; i < 3; ++i) {
-    s.Locate(20 + i, 1);
-    for (std::string_view label : labels[i]) {
-      s.Print(std::string_view(&kVertical, 1));
-      s.Print(label);
-    }
-    s.Print(std::string_view(&kVertical, 1));
-    Shadow(s, 2);
-    s.Color(kBlack, kWhite);
+    for (int k = 0; k < 3; ++k) BoxText(s, kKeyBox, 20 + i, 2 + 16 * k, labels[i][k]);
   }
-  BoxRow(s, 23, 1, kBottomLeft, kHorizontal, 47, kBottomRight);
-  Shadow(s, 2);
-  s.EndLine();
-  s.Color(kBlack, kWhite);
-  Glyph(s, 23, 17, kTeeUp);
-  Glyph(s, 23, 33, kTeeUp);
-  s.Locate(24, 3);
-  Shadow(s, 49);
+  s.Locate(kKeyBox.bottom + 1, kKeyBox.left + kKeyBox.shadow_from + kKeyBox.inner + 2);
+  s.Color(kBlack, kBlack);
 }
 
-struct MenuRow {
-  char key;
-  std::string_view text;
-};
-
-constexpr std::array<MenuRow, 19> kEditorMenu = {{
-    {glyph::kPlusMinus, " CW/CCW MOTION     "},
-    {'A', " ACCELERATION      "},
-    {'B', " BASE SPEED        "},
-    {'D', " DECELERATION      "},
-    {'F', " FINISH            "},
-    {'G', " GO (INDEX)        "},
-    {'H', " HOME              "},
-    {'I', " IF INPUTS THEN..  "},
-    {'J', " JUMP TO LINE      "},
-    {'L', " LOOP TO X,Y TIMES "},
-    {'M', " MAX SPEED         "},
-    {'N', " NUMBER TO INDEX   "},
-    {'O', " SET OUTPUTS TO..  "},
-    {'P', " SET NEXT POSITION "},
-    {'Q', " QUIT              "},
-    {'U', " UNTIL             "},
-    {'W', " WAIT X SECONDS    "},
-    {'X', " AXIS SELECT       "},
-    {'Z', " ZERO POSITION     "},
-}};
+// The words of a command's editor-menu row behind its key, as the row shows them.
+std::string MenuRowText(const Command& command) {
+  constexpr size_t kWidth = 18;
+  std::string text = " ";
+  text += command.menu_text;
+  text.resize(kWidth + 1, ' ');
+  return text;
+}
 
 }  // namespace
-
-void BoxRow(Screen& s, int row, int col, char left, char fill, int inner, char right) {
-  s.Locate(row, col);
-  s.Print(std::string_view(&left, 1));
-  s.Repeat(fill, inner);
-  s.Print(std::string_view(&right, 1));
-}
-
-void Shadow(Screen& s, int count) {
-  s.Color(kBlack, kBlack);
-  s.Repeat(' ', count);
-}
-
-void Glyph(Screen& s, int row, int col, char ch) {
-  s.Locate(row, col);
-  s.Print(std::string_view(&ch, 1));
-}
 
 void RedrawScreen(Station& st) {
   Screen& s = st.console;
@@ -125,42 +74,23 @@ void DrawOptionMenu(Screen& screen) {
 }
 
 void DrawDialogBox(Screen& s) {
-  using namespace glyph;
-  KeyBoxFrame(s);
-  for (int row = 20; row <= 22; ++row) {
-    BoxRow(s, row, 1, kVertical, ' ', 47, kVertical);
-    Shadow(s, 2);
-    s.Color(kBlack, kWhite);
-  }
-  BoxRow(s, 23, 1, kBottomLeft, kHorizontal, 47, kBottomRight);
-  Shadow(s, 2);
-  s.EndLine();
-  s.Locate(24, 3);
-  Shadow(s, 46);
+  DrawBox(s, kDialogBox);
   s.Color(kBlue, kWhite);
 }
 
 void DrawEditorMenu(Screen& s) {
-  using namespace glyph;
-  s.Color(kBlack, kWhite);
-  BoxRow(s, 2, 55, kTopLeft, kHorizontal, 21, kTopRight);
-  s.EndLine();
-  int row = 3;
-  for (const MenuRow& item : kEditorMenu) DrawEditorMenuRow(s, item.key, item.text, row);
-  s.Color(kBlack, kWhite);
-  BoxRow(s, 22, 55, kBottomLeft, kHorizontal, 21, kBottomRight);
-  Shadow(s, 2);
-  s.EndLine();
-  s.Locate(23, 57);
-  Shadow(s, 23);
+  DrawBox(s, kEditorMenuBox);
+  int row = kEditorMenuBox.top + 1;
+  for (const Command& command : kCommands) {
+    if (command.menu_key != 0) DrawEditorMenuRow(s, command.menu_key, MenuRowText(command), row);
+  }
+  s.Locate(kEditorMenuBox.bottom + 1, kEditorMenuBox.left + 2 + kEditorMenuBox.inner + 2);
+  s.Color(kBlack, kBlack);
 }
 
 void DrawEditorMenuRow(Screen& s, char key, std::string_view text, int& row) {
-  s.Locate(row, 55);
-  s.Color(kBlack, kWhite);
-  s.Print(std::string_view(&glyph::kVertical, 1));
+  s.Locate(row, kEditorMenuBox.left + 1);
   DrawMenuEntry(s, key, text);
-  Shadow(s, 2);
   ++row;
 }
 
@@ -171,8 +101,9 @@ void DrawMenuEntry(Screen& s, char key, std::string_view text) {
   s.Print(std::string_view(&key, 1));
   s.Color(kRed, kWhite);
   s.Print(text);
+  // The line after the entry is the box's own.
   s.Color(kBlack, kWhite);
-  s.Print(std::string_view(&glyph::kVertical, 1));
+  s.Locate(s.Row(), s.Col() + 1);
 }
 
 std::string NoAnswerText(int axis) {
@@ -189,6 +120,27 @@ void ShowKeyMessage(Station& st, std::string_view text) {
   c.Print("PRESS ANY KEY TO CONTINUE");
   c.EndLine();
   c.WaitKey();
+}
+
+std::string AskInDialog(Console& c, std::string_view question) {
+  DrawDialogBox(c);
+  c.Locate(20, 3);
+  c.Print(question);
+  return c.LineInput();
+}
+
+void ShowInDialog(Console& c, std::string_view text) {
+  DrawDialogBox(c);
+  c.Locate(20, 3);
+  c.Print(text);
+  c.EndLine();
+}
+
+float ChosenAxis(std::string_view answer, float choice, bool both) {
+  if (answer == "A" || answer == "a") return 1;
+  if (answer == "B" || answer == "b") return 2;
+  if (both && (answer == "AB" || answer == "ab")) return 3;
+  return choice;
 }
 
 }  // namespace tqr

@@ -4,17 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/box.h"
 #include "station/station.h"
 
 namespace tqr {
-
-// One edge or inner row of a box at `row`, `col`: left glyph, `inner` fill glyphs,
-// right glyph.
-void BoxRow(Screen& s, int row, int col, char left, char fill, int inner, char right);
-// `count` shadow cells (blanks in black on black) at the cursor.
-void Shadow(Screen& s, int count);
-// One glyph at `row`, `col` in the selected colours (tees over a box's edge).
-void Glyph(Screen& s, int row, int col, char ch);
 
 // The whole screen: blue background, title, program list, main-mode keys, editor menu.
 void RedrawScreen(Station& st);
@@ -33,8 +26,17 @@ std::string NoAnswerText(int axis);
 void DrawEditorMenu(Screen& screen);
 // One row of the editor menu at `row`, which then moves down by one.
 void DrawEditorMenuRow(Screen& screen, char key, std::string_view text, int& row);
-// At the cursor: a blank, the key in bright white, its text in red and a box line, all
-// on white.
+// At the cursor: a blank, the key in bright white and its text in red, on white; the
+// cursor then passes the box line after it.
 void DrawMenuEntry(Screen& screen, char key, std::string_view text);
+
+// A fresh dialog box with `question` at row 20, column 3 in blue on white, and the
+// operator's answer to it.
+std::string AskInDialog(Console& c, std::string_view question);
+// A fresh dialog box with `text` at row 20, column 3 in blue on white; the line ended.
+void ShowInDialog(Console& c, std::string_view text);
+// The axis an answer names: "A"/"a" 1, "B"/"b" 2 and, where `both` is allowed,
+// "AB"/"ab" 3; any other answer keeps `choice`.
+float ChosenAxis(std::string_view answer, float choice, bool both);
 
 }  // namespace tqr

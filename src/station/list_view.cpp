@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "console/box.h"
+
 namespace tqr {
 namespace {
 
@@ -16,36 +18,23 @@ void PrintField(Screen& s, int row, int col, const std::string& text) {
   s.EndLine();
 }
 
+// The list's box; a row of the list between its frames.
+constexpr Box kListBox{.top = 2, .left = 1, .inner = 48, .bottom = 2 + kListRows + 1};
+
 }  // namespace
 
 void DrawProgramList(Station& st) {
-  using namespace glyph;
   Screen& s = st.console;
   // Line numbers are reals; the arithmetic stays in double so that any value a jump
   // target could hold is shown without overflow.
   const double current = std::floor(st.CurrentLine);
   const double first = std::max(1.0, current - std::floor(st.WindowRow) + 1);
 
-  s.Color(kBlack, kBlue);
-  s.Locate(2, 1);
-  s.Color(kBlack, kWhite);
-  s.Print(std::string(1, kTopLeft));
-  s.Repeat(kHorizontal, 48);
-  s.Print(std::string(1, kTopRight));
-  s.EndLine();
-  for (int row = 3; row <= 13; ++row) {
-    s.Locate(row, 2);
-    s.Repeat(' ', 48);
-    s.EndLine();
-  }
+  DrawBox(s, kListBox);
   for (int i = 0; i < kListRows; ++i) {
-    const int row = 3 + i;
+    const int row = kListBox.top + 1 + i;
     const double n = first + i;
     const bool is_current = n == current;
-    s.Locate(row, 1);
-    s.Color(kBlack, kWhite);
-    s.Print(std::string(1, kVertical));
-    s.EndLine();
     s.Color(is_current ? kRed : kBrightWhite, kWhite);
     s.Locate(row, 2);
     s.PrintNumber(n);
@@ -60,23 +49,13 @@ void DrawProgramList(Station& st) {
     PrintField(s, row, 11, line.Param1);
     PrintField(s, row, 23, line.Param2);
     PrintField(s, row, 26, line.Comment);
-    s.Locate(row, 50);
-    s.Color(kBlack, kWhite);
-    s.Print(std::string(1, kVertical));
-    s.Color(kBlack, kBlack);
-    s.Print("  ");
   }
-  s.Locate(13, 1);
-  s.Color(kBlack, kWhite);
-  s.Print(std::string(1, kBottomLeft));
-  s.Repeat(kHorizontal, 48);
-  s.Print(std::string(1, kBottomRight));
-  s.Color(kBlack, kBlack);
-  s.Print("  ");
-  s.EndLine();
-  s.Locate(14, 3);
-  s.Color(kBlack, kBlack);
-  s.Repeat(' ', 50);
+  // A long field runs over the right frame and the shadow: they are drawn again.
+  DrawBox(s, {.top = kListBox.top,
+              .left = kListBox.left,
+              .inner = kListBox.inner,
+              .bottom = kListBox.bottom,
+              .fill = false});
   s.EndLine();
   s.Color(kRed, kBlue);
   s.Locate(16, 1);
@@ -162,6 +141,11 @@ void PageDown(Station& st) {
 
 void AdvanceWindowRow(Station& st) {
   st.WindowRow = std::min(st.WindowRow + 1, static_cast<float>(kListRows));
+}
+
+void MoveWindowRow(Station& st, float shown) {
+  const float highest = std::clamp(std::floor(st.CurrentLine), 1.0f, float{kListRows});
+  st.WindowRow = std::clamp(st.WindowRow + (st.CurrentLine - shown), 1.0f, highest);
 }
 
 }  // namespace tqr

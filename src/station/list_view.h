@@ -32,5 +32,9 @@ void PageUp(Station& st);
 void PageDown(Station& st);
 // Raises WindowRow by 1, at most to 10.
 void AdvanceWindowRow(Station& st);
+// WindowRow as cursor movements from `shown` (the line the list showed as current) to
+// CurrentLine would leave it: moved by as many rows, within 1 to 10 and never past the
+// row where the list shows a line near the top.
+void MoveWindowRow(Station& st, float shown);
 
 }  // namespace tqr

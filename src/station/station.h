@@ -59,22 +59,9 @@ struct RunRecord {
   std::array<int8_t, 6> InputsRead{-1, -1, -1, -1, -1, -1};
 };
 
-struct Station {
-  Station(Console& console, Clock& clock, PortIo& ports, Printer& printer,
-          std::filesystem::path working_directory)
-      : console(console),
-        clock(clock),
-        ports(ports),
-        printer(printer),
-        WorkingDirectory(std::move(working_directory)) {}
-
-  // Platform services.
-  Console& console;
-  Clock& clock;
-  PortIo& ports;
-  Printer& printer;
-  std::filesystem::path WorkingDirectory;  // where program files live
-
+// The station's state apart from its platform services: a plain value, so a second
+// station (a preview's) takes all of it in one assignment.
+struct StationState {
   tqr::ProgramTable ProgramTable;
   float BaseAddress = kDefaultBaseAddress;
   float DetectionCode = 0;
@@ -95,6 +82,9 @@ struct Station {
   bool LabelHeld = false;
   // The stop key for the card acted and no loop has said so yet.
   bool CardStopped = false;
+  // A run ends at its next look at the stop keys, as if one was pressed: how a run
+  // that nobody types to (a preview's) is ended.
+  bool StopRequested = false;
   RunRecord Run;
   tqr::ErrorRoute ErrorRoute = tqr::ErrorRoute::None;
   // The program as last loaded or saved (or at start-up), in its file form: what
@@ -103,6 +93,23 @@ struct Station {
   // The card when it is simulated in-process, else null: a preview takes its inputs
   // and its axes from it.
   SimulatedBoard* SimulatedCard = nullptr;
+};
+
+struct Station : StationState {
+  Station(Console& console, Clock& clock, PortIo& ports, Printer& printer,
+          std::filesystem::path working_directory)
+      : console(console),
+        clock(clock),
+        ports(ports),
+        printer(printer),
+        WorkingDirectory(std::move(working_directory)) {}
+
+  // Platform services.
+  Console& console;
+  Clock& clock;
+  PortIo& ports;
+  Printer& printer;
+  std::filesystem::path WorkingDirectory;  // where program files live
 
   // The driver's way to the card.
   BoardLink Board() { return BoardLink{ports, clock}; }

@@ -39,20 +39,21 @@ constexpr std::array<StatusRow, 6> kRows = {{
     {" POS:    ", Position},
 }};
 
-constexpr int kFirstRow = 2;  // the box's top-left corner is at this row, column 1
-constexpr int kInner = 37;    // columns between the outer lines
-constexpr int kMiddle = 20;   // the line between the axes
-
-void Line(Screen& s) {
-  s.Print(std::string_view(&glyph::kVertical, 1));
-}
+// The axes side by side with a line between them; the shadow under the box starts a
+// column early, as it always has.
+constexpr Box kBox{.top = 2,
+                   .left = 1,
+                   .inner = 37,
+                   .bottom = 2 + 1 + static_cast<int>(kRows.size()) + 1,
+                   .dividers = {20},
+                   .shadow_from = 1,
+                   .shadow_width = 40};
 
 void Heading(Station& st, int axis, std::string_view text) {
   Screen& s = st.console;
   s.Color(st.Axis(axis).Enabled == 1 ? kRed : kBlack, kWhite);
   s.Print(text);
-  s.Color(kBlack, kWhite);
-  Line(s);
+  FrameLine(s);
 }
 
 }  // namespace
@@ -67,44 +68,32 @@ std::string PictureNumber(double value, int width) {
 }
 
 void DrawAxisStatus(Station& st) {
-  using namespace glyph;
   Screen& s = st.console;
   s.Cls();
   s.Color(kBrightWhite, kBlue);
   s.Locate(1, 30);
   s.Print("TERMINAL MODE");
 
-  s.Color(kBlack, kWhite);
-  BoxRow(s, kFirstRow, 1, kTopLeft, kHorizontal, kInner, kTopRight);
-  Glyph(s, kFirstRow, kMiddle, kTeeDown);
-
-  s.Locate(kFirstRow + 1, 1);
-  Line(s);
+  DrawBox(s, kBox);
+  s.Locate(kBox.top + 1, kBox.left + 1);
   Heading(st, 1, " AXIS A           ");
   Heading(st, 2, " AXIS B           ");
-  Shadow(s, 2);
 
-  int row = kFirstRow + 2;
+  int row = kBox.top + 2;
   for (const StatusRow& item : kRows) {
-    s.Color(kBlack, kWhite);
-    s.Locate(row++, 1);
+    // A value too wide for its column pushes the lines and the shadow after it along.
+    s.Locate(row++, kBox.left);
     for (int axis = 1; axis <= 2; ++axis) {
-      Line(s);
+      FrameLine(s);
       s.Print(item.label);
       s.Print(item.picture(st.Axis(axis), st.TerminalPosition[axis - 1]));
       s.Print(" ");
     }
-    Line(s);
+    FrameLine(s);
     Shadow(s, 2);
   }
-
-  s.Color(kBlack, kWhite);
-  BoxRow(s, row, 1, kBottomLeft, kHorizontal, kInner, kBottomRight);
-  Shadow(s, 2);
-  s.Color(kBlack, kWhite);
-  Glyph(s, row, kMiddle, kTeeUp);
-  s.Locate(row + 1, 2);
-  Shadow(s, kInner + 3);
+  s.Locate(kBox.bottom + 1, kBox.left + kBox.shadow_from + kBox.shadow_width);
+  s.Color(kBlack, kBlack);
 }
 
 }  // namespace tqr

@@ -9,6 +9,7 @@
 #include "board/axis_parameters.h"
 #include "board/motion.h"
 #include "console/keys.h"
+#include "program/command_set.h"
 #include "program/program_table.h"
 #include "station/card_stop.h"
 #include "station/frame.h"
@@ -226,7 +227,7 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .check = UpTo<kMaxSteps, false>,
      .for_axis = StoreAndSend<&AxisSettings::IndexCount, SetIndexCount>},
     {.keys = "Hh",
-     .lines = {{{18, "HOME"}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
+     .lines = {{{18, MnemonicOf(Op::kHome)}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
      .ask = kText,
      .check = HomingType,
      .for_axis = Homing},
@@ -384,46 +385,20 @@ Next RunTerminal(Station& st) {
 }
 
 void DrawTerminalMenu(Screen& s) {
-  using namespace glyph;
-  constexpr int kLeft = 45;
-  constexpr int kInner = 31;
-  constexpr int kMiddle = 61;
-  s.Color(kBlack, kWhite);
-  BoxRow(s, 2, kLeft, kTopLeft, kHorizontal, kInner, kTopRight);
-  Glyph(s, 2, kMiddle, kTeeDown);
-  int row = 3;
+  constexpr Box kBox{.top = 2, .left = 45, .inner = 31, .bottom = 10, .dividers = {61}};
+  DrawBox(s, kBox);
+  int row = kBox.top + 1;
   for (const MenuRow& item : kMenu) {
-    s.Color(kBlack, kWhite);
-    s.Locate(row++, kLeft);
-    s.Print(std::string_view(&kVertical, 1));
+    s.Locate(row++, kBox.left + 1);
     DrawMenuEntry(s, item.first_key, item.first);
     DrawMenuEntry(s, item.second_key, item.second);
-    Shadow(s, 2);
   }
-  s.Color(kBlack, kWhite);
-  BoxRow(s, row, kLeft, kBottomLeft, kHorizontal, kInner, kBottomRight);
-  Shadow(s, 2);
-  s.Color(kBlack, kWhite);
-  Glyph(s, row, kMiddle, kTeeUp);
-  s.Locate(row + 1, kLeft + 2);
-  Shadow(s, kInner + 2);
+  s.Locate(kBox.bottom + 1, kBox.left + kBox.shadow_from + kBox.inner + 2);
+  s.Color(kBlack, kBlack);
 }
 
 void DrawTerminalPromptBox(Screen& s) {
-  using namespace glyph;
-  constexpr int kInner = 35;
-  s.Color(kBlack, kWhite);
-  BoxRow(s, 17, 1, kTopLeft, kHorizontal, kInner, kTopRight);
-  for (int row = 18; row <= 20; ++row) {
-    s.Color(kBlack, kWhite);
-    BoxRow(s, row, 1, kVertical, ' ', kInner, kVertical);
-    Shadow(s, 2);
-  }
-  s.Color(kBlack, kWhite);
-  BoxRow(s, 21, 1, kBottomLeft, kHorizontal, kInner, kBottomRight);
-  Shadow(s, 2);
-  s.Locate(22, 3);
-  Shadow(s, kInner + 2);
+  DrawBox(s, {.top = 17, .left = 1, .inner = 35, .bottom = 21});
   s.Color(kBlue, kWhite);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/clock.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "board/tracing_port_io.h"
 #include "board/transfer.h"
 

@@ -90,19 +90,6 @@ TEST_F(MotionTest, WriteOutputsPutsOutputOneInBitFive) {
   }
 }
 
-TEST(CommandLengthTest, BytesOfEachMnemonic) {
-  const struct {
-    const char* mnemonic;
-    int bytes;
-  } cases[] = {
-      {"ACCL", 2}, {"BASE", 6}, {"DECL", 2}, {"GO", 1},   {"GOTO", 3}, {"HOME", 2}, {"INPT", 3},
-      {"LOOP", 3}, {"MAX", 6},  {"NUM", 3},  {"OUT", 3},  {"POS", 3},  {"QUIT", 1}, {"UNTL", 2},
-      {"WAIT", 3}, {"SETZ", 1}, {"DIR+", 1}, {"DIR-", 1}, {"FNSH", 0}, {"AXIS", 0}, {"UNIT", 0},
-      {"", 0},     {"accl", 0}, {"GO ", 0},  {"G", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CommandLength(c.mnemonic), c.bytes) << c.mnemonic;
-}
-
 TEST_F(MotionTest, WaitUntilReadyLastsTheMove) {
   ASSERT_EQ(SetIndexCount(link, kBase, 1, 400), 0);
   ASSERT_EQ(StartIndex(link, kBase, 1), 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -166,7 +168,9 @@ TEST(EntryDialogs, CommandKeysInEitherCase) {
     ASSERT_TRUE(e.Script(key).Add());
     EXPECT_EQ(e.Line(1).Mnemonic, mnemonic);
   }
-  EXPECT_EQ(EntryDialogs().size(), 20u);
+  const auto entered = std::count_if(kCommands.begin(), kCommands.end(),
+                                     [](const Command& c) { return !c.keys.empty(); });
+  EXPECT_EQ(entered, 20) << "the editor offers twenty commands; UNIT only comes from files";
 }
 
 TEST(EntryDialogs, AnswersAreStoredAsTypedAtTheEdgesOfTheirTests) {

@@ -9,7 +9,7 @@
 #include "board/axis_parameters.h"
 #include "board/clock.h"
 #include "board/motion.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "execution/download.h"
 #include "execution/program_lines.h"
 

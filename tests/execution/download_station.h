@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "board/tracing_port_io.h"
 #include "editor/editor_support.h"
 #include "execution/program_lines.h"

@@ -13,6 +13,7 @@
 #include "download_station.h"
 #include "editor/editor_support.h"
 #include "execution/board_execution.h"
+#include "program/command_set.h"
 #include "station/frame.h"
 
 namespace tqr {
@@ -118,21 +119,18 @@ TEST(SendProgram, SendsTheHeaderAndTranslatesEveryLine) {
   }
 }
 
-// The card stores what the header announced: every line takes its length in memory.
-TEST(SendProgram, EveryLineFillsItsLengthOfCardMemory) {
-  const Lines lines = {{"ACCL", "5"},   {"BASE", "900"}, {"DECL", "5"},      {"GO"},
-                       {"GOTO", "1"},   {"HOME", "1"},   {"INPT", "1", "1"}, {"LOOP", "1", "2"},
-                       {"MAX", "9000"}, {"NUM", "10"},   {"POS", "10"},      {"QUIT"},
-                       {"SETZ"},        {"UNTL", "1"},   {"WAIT", "2"},      {"DIR+"},
-                       {"DIR-"},        {"OUT", "1"}};
-  for (const auto& line : lines) {
-    SCOPED_TRACE(line.mnemonic);
+// The card stores what the header announced: every command takes its length in memory,
+// as the command set gives it, whatever the download sends for it.
+TEST(SendProgram, EveryCommandFillsItsLengthOfCardMemory) {
+  for (const Command& command : kCommands) {
+    SCOPED_TRACE(std::string(command.mnemonic));
     DownloadStation d;
-    d.Program({line});
+    d.Program({testing::SampleLine(command)});
     d.st.AxisChoice = 2;
     ASSERT_TRUE(d.Answer("", SendProgram));
-    const size_t length = static_cast<size_t>(CommandLength(line.mnemonic));
+    const size_t length = static_cast<size_t>(command.bytes);
     EXPECT_EQ(d.card.Axis(2).program.size(), length);
+    if (length == 0) continue;
     EXPECT_EQ(d.card.Axis(2).commands.front(), "E 0 " + std::to_string(length - 1));
     EXPECT_EQ(d.card.Axis(2).commands.size(), 1u) << "nothing of the program is carried out";
   }

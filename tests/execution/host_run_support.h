@@ -10,7 +10,7 @@
 
 #include "board/clock.h"
 #include "board/port_map.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "board/tracing_port_io.h"
 #include "console/scripted_console.h"
 #include "execution/program_lines.h"

@@ -13,7 +13,7 @@
 
 #include "board/clock.h"
 #include "board/port_io.h"
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 #include "console/screen_text.h"
 #include "console/scripted_console.h"
 #include "station/printer.h"

@@ -1,4 +1,4 @@
-#include "board/simulated_board.h"
+#include "sim/simulated_board.h"
 
 #include <gtest/gtest.h>
 
@@ -197,15 +197,19 @@ TEST_F(SimulatedBoardTest, UnknownBytesAreLoggedAndDoNotHoldTheCard) {
 }
 
 TEST_F(SimulatedBoardTest, LongSessionKeepsOnlyTheLatestLog) {
-  constexpr int kCommands = 140000;
-  for (int i = 0; i < kCommands; ++i) Send(1, '+');
+  constexpr size_t kCommands = 3 * kLogKeep + 100;
+  for (size_t i = 0; i < kCommands; ++i) Send(1, i % 2 ? '+' : 'Z');
   Send(1, '-');
   const SimulatedAxis& axis = sim.Axis(1);
-  EXPECT_LT(axis.commands.size(), size_t{kCommands});
-  EXPECT_GE(axis.commands.size(), size_t{65536});
-  EXPECT_EQ(axis.commands.back(), "-");
+  EXPECT_GE(axis.commands.size(), kLogKeep);
+  EXPECT_LE(axis.commands.size(), 2 * kLogKeep);
+  EXPECT_GE(axis.received.size(), kLogKeep);
+  EXPECT_LE(axis.received.size(), 2 * kLogKeep);
+  // The latest entries, in order.
+  const std::vector<std::string> tail(axis.commands.end() - 3, axis.commands.end());
+  EXPECT_EQ(tail, (Lines{"Z", "+", "-"}));
   EXPECT_EQ(axis.received.back(), '-');
-  EXPECT_LT(axis.received.size(), size_t{kCommands});
+  EXPECT_EQ(sim.View().recent.back().text, "-");
 }
 
 TEST_F(SimulatedBoardTest, AnswersOnlyItsOwnPorts) {

@@ -1,15 +1,16 @@
-#include "board/card_panel.h"
+#include "panels/card_panel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "console/keys.h"
+#include "panels/panel_canvas.h"
 
 namespace tqr {
 namespace {
 
-constexpr PanelBox kBox(kCardPanelWidth);
+constexpr Box kBox = PanelBox(kCardPanelWidth);
 constexpr int kValueWidth = 9;  // one axis's column, right-aligned
 
 // Rows of the panel, counted from 1.
@@ -24,37 +25,14 @@ constexpr int kInputKeysRow = 18;
 constexpr int kCommandsRule = 19;
 constexpr int kFirstCommandRow = 20;
 
-class PanelWriter {
- public:
-  explicit PanelWriter(std::span<Cell> cells) : cells_(cells) {}
+// Prints inside the box, cut at its right edge.
+void Text(Screen& s, int row, int col, std::string_view text, int fg = kBlack) {
+  BoxText(s, kBox, row, col, text, fg);
+}
 
-  void Fill(int row, int col, int count, char ch, uint8_t fg, uint8_t bg) {
-    for (int i = 0; i < count; ++i) Put(row, col + i, ch, fg, bg);
-  }
-  // Prints inside the box, cut at its right edge.
-  void Text(int row, int col, std::string_view text, uint8_t fg = kBlack) {
-    for (char ch : text) {
-      if (col >= kBox.right) return;
-      Put(row, col++, ch, fg, kWhite);
-    }
-  }
-  // A rule across the box with a title in it: the top frame or a divider.
-  void Rule(int row, char left, char right, std::string_view title) {
-    Put(row, kBox.left, left, kBlack, kWhite);
-    Fill(row, kBox.left + 1, kBox.inner, glyph::kHorizontal, kBlack, kWhite);
-    Put(row, kBox.right, right, kBlack, kWhite);
-    if (!title.empty()) Text(row, kBox.left + 2, title);
-  }
-  void Lamp(int row, int col, bool on) {
-    Put(row, col, on ? glyph::kLampOn : glyph::kLampOff, on ? kRed : kBlack, kWhite);
-  }
-
- private:
-  void Put(int row, int col, char ch, uint8_t fg, uint8_t bg) {
-    cells_[(row - 1) * kCardPanelWidth + (col - 1)] = Cell{static_cast<uint8_t>(ch), fg, bg};
-  }
-  std::span<Cell> cells_;
-};
+void Lamp(Screen& s, int row, int col, bool on) {
+  Text(s, row, col, std::string(1, on ? glyph::kLampOn : glyph::kLampOff), on ? kRed : kBlack);
+}
 
 // `text` right-aligned in an axis column; a text too long for it shows as stars.
 std::string Column(const std::string& text) {
@@ -122,41 +100,24 @@ int InputKeyNumber(std::string_view key) {
   return 0;
 }
 
-}  // namespace
-
-void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
-  if (cells.size() < size_t{Screen::kRows} * kCardPanelWidth) return;
-  PanelWriter out(cells);
-  for (int row = 1; row <= Screen::kRows; ++row)
-    out.Fill(row, 1, kCardPanelWidth, ' ', kWhite, kBlue);
-  for (int row = 1; row < kBox.bottom; ++row)
-    out.Fill(row, kBox.left, kBox.inner + 2, ' ', kBlack, kWhite);
-  // Shadow: two columns on the right, one row below.
-  for (int row = 2; row <= kBox.bottom; ++row)
-    out.Fill(row, kBox.right + 1, 2, ' ', kBlack, kBlack);
-  out.Fill(kBox.bottom + 1, kBox.left + 2, kBox.inner + 2, ' ', kBlack, kBlack);
-
-  out.Rule(1, glyph::kTopLeft, glyph::kTopRight, " SIMULATED CARD ");
-  for (int row = 2; row < kBox.bottom; ++row) {
-    out.Fill(row, kBox.left, 1, glyph::kVertical, kBlack, kWhite);
-    out.Fill(row, kBox.right, 1, glyph::kVertical, kBlack, kWhite);
-  }
-  out.Rule(kBox.bottom, glyph::kBottomLeft, glyph::kBottomRight, "");
+// The panel for `view` on `s`.
+void DrawCard(Screen& s, const CardView& view) {
+  StartPanel(s, kBox, " SIMULATED CARD ");
 
   const int label_col = kBox.left + 2;
   const int a_col = label_col + 10;
   const int b_col = a_col + kValueWidth + 1;
-  out.Text(kAxisHeaderRow, a_col, Column("AXIS A"));
-  out.Text(kAxisHeaderRow, b_col, Column("AXIS B"));
+  Text(s, kAxisHeaderRow, a_col, Column("AXIS A"));
+  Text(s, kAxisHeaderRow, b_col, Column("AXIS B"));
   int row = kFirstAxisRow;
   for (const AxisRow& line : kAxisRows) {
-    out.Text(row, label_col, line.label);
+    Text(s, row, label_col, line.label);
     const int cols[2] = {a_col, b_col};
     for (int i = 0; i < 2; ++i) {
       const CardAxisView& axis = view.axes[i];
       const bool shown = axis.fitted || line.value == StateText;
-      out.Text(row, cols[i], Column(shown ? line.value(axis) : ""),
-               axis.moving && line.value == StateText ? kRed : kBlack);
+      Text(s, row, cols[i], Column(shown ? line.value(axis) : ""),
+           axis.moving && line.value == StateText ? kRed : kBlack);
     }
     ++row;
   }
@@ -165,35 +126,43 @@ void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
     if (!axis.fitted) continue;
     const bool alert = axis.program_bytes > 0 && (axis.program.run == ProgramRun::kRunning ||
                                                   axis.program.run == ProgramRun::kHalted);
-    out.Text(kFirstProgramRow + i, label_col, std::string(i == 0 ? "A " : "B ") + ProgramText(axis),
-             alert ? kRed : kBlack);
+    Text(s, kFirstProgramRow + i, label_col, std::string(i == 0 ? "A " : "B ") + ProgramText(axis),
+         alert ? kRed : kBlack);
   }
 
-  out.Rule(kOutputsRule, glyph::kTeeRight, glyph::kTeeLeft, " OUTPUTS ");
+  DrawRule(s, kBox, kOutputsRule, " OUTPUTS ");
   for (int n = 1; n <= 6; ++n) {
     const int col = label_col + (n - 1) * 5;
-    out.Text(kOutputsRow, col, std::to_string(n));
-    out.Lamp(kOutputsRow, col + 1, LampOn(view.outputs, n, true));
+    Text(s, kOutputsRow, col, std::to_string(n));
+    Lamp(s, kOutputsRow, col + 1, LampOn(view.outputs, n, true));
   }
   // Each input with the key that switches it, three to a row.
-  out.Rule(kInputsRule, glyph::kTeeRight, glyph::kTeeLeft, " INPUTS ");
+  DrawRule(s, kBox, kInputsRule, " INPUTS ");
   for (int n = 1; n <= 6; ++n) {
     const int input_row = kFirstInputRow + (n - 1) / 3;
     const int col = label_col + (n - 1) % 3 * 10;
-    out.Text(input_row, col, std::to_string(n));
-    out.Lamp(input_row, col + 1, LampOn(view.inputs, n, false));
-    out.Text(input_row, col + 3, "S-F" + std::to_string(n));
+    Text(s, input_row, col, std::to_string(n));
+    Lamp(s, input_row, col + 1, LampOn(view.inputs, n, false));
+    Text(s, input_row, col + 3, "S-F" + std::to_string(n));
   }
-  out.Text(kInputKeysRow, label_col, "SHIFT-Fn SWITCHES INPUT n");
+  Text(s, kInputKeysRow, label_col, "SHIFT-Fn SWITCHES INPUT n");
 
-  out.Rule(kCommandsRule, glyph::kTeeRight, glyph::kTeeLeft, " LAST COMMANDS ");
+  DrawRule(s, kBox, kCommandsRule, " LAST COMMANDS ");
   row = kFirstCommandRow;
   for (const CardCommandView& command : view.recent) {
     if (row == kBox.bottom) break;
-    out.Text(row, label_col, command.axis == 1 ? "A" : "B");
-    out.Text(row, label_col + 3, command.text);
+    Text(s, row, label_col, command.axis == 1 ? "A" : "B");
+    Text(s, row, label_col + 3, command.text);
     ++row;
   }
+}
+
+}  // namespace
+
+void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
+  Screen canvas;
+  DrawCard(canvas, view);
+  CopyPanel(canvas, kCardPanelWidth, cells);
 }
 
 bool CardPanel::Busy(const CardView& view) {

@@ -1,6 +1,6 @@
 // Two panels beside the station: side by side where there is room, else the one wanted
 // now, and Shift-F7 switching which one that is.
-#include "console/panel_pair.h"
+#include "panels/panel_pair.h"
 
 #include <gtest/gtest.h>
 

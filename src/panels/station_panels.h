@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "console/ncurses_console.h"
-#include "console/panel_pair.h"
 #include "console/side_panel.h"
-#include "station/run_panel.h"
+#include "panels/panel_pair.h"
+#include "panels/run_panel.h"
 #include "station/station.h"
 
 namespace tqr {

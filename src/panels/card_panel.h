@@ -7,11 +7,11 @@
 #include <span>
 #include <string_view>
 
-#include "board/card_view.h"
 #include "board/clock.h"
-#include "board/simulated_board.h"
 #include "console/screen.h"
 #include "console/side_panel.h"
+#include "sim/card_view.h"
+#include "sim/simulated_board.h"
 
 namespace tqr {
 

@@ -1,4 +1,4 @@
-#include "console/panel_pair.h"
+#include "panels/panel_pair.h"
 
 #include <algorithm>
 #include <cstddef>

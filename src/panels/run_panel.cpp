@@ -1,18 +1,19 @@
-#include "station/run_panel.h"
+#include "panels/run_panel.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "station/frame.h"
+#include "panels/panel_canvas.h"
+#include "program/command_set.h"
 #include "station/list_view.h"
 
 namespace tqr {
 namespace {
 
-constexpr PanelBox kBox(kRunPanelWidth);
+constexpr Box kBox = PanelBox(kRunPanelWidth);
 constexpr int kTextCol = kBox.left + 2;
-constexpr int kTextWidth = kBox.right - 1 - kTextCol;  // a blank before the frame
+constexpr int kTextWidth = kBox.Right() - 1 - kTextCol;  // a blank before the frame
 
 // Rows of the panel, counted from 1.
 constexpr int kStateRow = 2;
@@ -34,18 +35,7 @@ constexpr int kStopKeyRow = 23;
 
 // Prints inside the box from `col`, cut at its right edge.
 void Text(Screen& s, int row, int col, std::string_view text, int fg = kBlack) {
-  const int room = kBox.right - col;
-  if (room <= 0) return;
-  s.Color(fg, kWhite);
-  s.Locate(row, col);
-  s.Print(text.substr(0, static_cast<size_t>(room)));
-}
-
-// A rule across the box with a title in it: the top frame or a divider.
-void Rule(Screen& s, int row, char left, char right, std::string_view title) {
-  s.Color(kBlack, kWhite);
-  BoxRow(s, row, kBox.left, left, glyph::kHorizontal, kBox.inner, right);
-  if (!title.empty()) Text(s, row, kTextCol, title);
+  BoxText(s, kBox, row, col, text, fg);
 }
 
 std::string Tenths(long tenths) {
@@ -114,10 +104,12 @@ std::string WaitText(const RunView& view) {
       return "WAIT   " + Tenths(view.wait_tenths) + " S LEFT";
     case RunWait::kInputs:
       return "INPUTS 6-1  " + view.pattern;
-    case RunWait::kFinish:
-      return view.finish_axis == 0
-                 ? "FNSH"
-                 : std::string("FNSH   AXIS ") + (view.finish_axis == 1 ? "A" : "B");
+    case RunWait::kFinish: {
+      std::string text(MnemonicOf(Op::kFnsh));
+      if (view.finish_axis != 0)
+        text += std::string("   AXIS ") + (view.finish_axis == 1 ? "A" : "B");
+      return text;
+    }
     case RunWait::kNothing:
       break;
   }
@@ -135,26 +127,15 @@ std::string InputsAsPattern(const RunView& view) {
 }
 
 void DrawRun(Screen& s, const RunView& view) {
-  s.Color(kWhite, kBlue);
-  s.Cls();
-  for (int row = 1; row < kBox.bottom; ++row) {
-    s.Color(kBlack, kWhite);
-    BoxRow(s, row, kBox.left, glyph::kVertical, ' ', kBox.inner, glyph::kVertical);
-    if (row > 1) Shadow(s, 2);
-  }
-  Rule(s, 1, glyph::kTopLeft, glyph::kTopRight, " HOST RUN ");
-  Rule(s, kBox.bottom, glyph::kBottomLeft, glyph::kBottomRight, "");
-  Shadow(s, 2);
-  s.Locate(kBox.bottom + 1, kBox.left + 2);
-  Shadow(s, kBox.inner + 2);
+  StartPanel(s, kBox, " HOST RUN ");
 
   const bool urgent = view.phase == RunPhase::kRunning || view.phase == RunPhase::kBreak;
   Text(s, kStateRow, kTextCol, StateText(view), urgent ? kRed : kBlack);
   const std::string lines = "LINES " + std::to_string(view.lines_done);
   Text(s, kCountsRow, kTextCol, "TIME " + Tenths(view.tenths) + " S");
-  Text(s, kCountsRow, kBox.right - 1 - static_cast<int>(lines.size()), lines);
+  Text(s, kCountsRow, kBox.Right() - 1 - static_cast<int>(lines.size()), lines);
 
-  Rule(s, kLinesRule, glyph::kTeeRight, glyph::kTeeLeft, " PROGRAM ");
+  DrawRule(s, kBox, kLinesRule, " PROGRAM ");
   int row = kFirstLineRow;
   for (const RunLineView& line : view.lines) {
     const bool current = line.number == view.current;
@@ -167,25 +148,25 @@ void DrawRun(Screen& s, const RunView& view) {
     Text(s, row++, kTextCol, text, current ? kRed : kBlack);
   }
 
-  Rule(s, kWaitRule, glyph::kTeeRight, glyph::kTeeLeft, " WAITS FOR ");
+  DrawRule(s, kBox, kWaitRule, " WAITS FOR ");
   Text(s, kWaitRow, kTextCol, WaitText(view));
   if (view.wait == RunWait::kInputs)
     Text(s, kWaitRow + 1, kTextCol, "READ        " + InputsAsPattern(view));
 
-  Rule(s, kLoopsRule, glyph::kTeeRight, glyph::kTeeLeft, " LOOP COUNTERS (LINE:COUNT) ");
+  DrawRule(s, kBox, kLoopsRule, " LOOP COUNTERS (LINE:COUNT) ");
   std::vector<std::string> loops;
   for (const RunLoopView& loop : view.loops)
     loops.push_back(std::to_string(loop.line) + ":" + std::to_string(loop.counter));
   ItemRows(s, kFirstLoopRow, 2, loops);
 
-  Rule(s, kIoRule, glyph::kTeeRight, glyph::kTeeLeft, " OUTPUTS, INPUTS READ, AXES ");
-  Lamps(s, kOutputsRow, "OUT", view.outputs);
+  DrawRule(s, kBox, kIoRule, " OUTPUTS, INPUTS READ, AXES ");
+  Lamps(s, kOutputsRow, MnemonicOf(Op::kOut), view.outputs);  // the lines that set them
   Lamps(s, kInputsRow, "IN", view.inputs);
   Text(s, kAxesRow, kTextCol, "AXES");
   Text(s, kAxesRow, kTextCol + 5, view.axis_a ? "A ON " : "A OFF", view.axis_a ? kRed : kBlack);
   Text(s, kAxesRow, kTextCol + 12, view.axis_b ? "B ON " : "B OFF", view.axis_b ? kRed : kBlack);
 
-  Rule(s, kBreakpointsRule, glyph::kTeeRight, glyph::kTeeLeft, " BREAKPOINTS ");
+  DrawRule(s, kBox, kBreakpointsRule, " BREAKPOINTS ");
   std::vector<std::string> breakpoints;
   for (int line : view.breakpoints) breakpoints.push_back(std::to_string(line));
   ItemRows(s, kBreakpointsRow, 1, breakpoints);
@@ -196,12 +177,9 @@ void DrawRun(Screen& s, const RunView& view) {
 }  // namespace
 
 void DrawRunPanel(const RunView& view, std::span<Cell> cells) {
-  if (cells.size() < size_t{Screen::kRows} * kRunPanelWidth) return;
   Screen canvas;
   DrawRun(canvas, view);
-  for (int row = 1; row <= Screen::kRows; ++row)
-    for (int col = 1; col <= kRunPanelWidth; ++col)
-      cells[static_cast<size_t>((row - 1) * kRunPanelWidth + col - 1)] = canvas.At(row, col);
+  CopyPanel(canvas, kRunPanelWidth, cells);
 }
 
 bool RunPanel::Wanted() const {

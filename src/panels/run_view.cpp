@@ -1,7 +1,9 @@
-#include "station/run_view.h"
+#include "panels/run_view.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "program/command_set.h"
 
 namespace tqr {
 namespace {
@@ -31,21 +33,22 @@ RunView TakeRunView(const Station& st, double now) {
   }
   if (running && view.current != 0) {
     const ProgramLine& line = st.ProgramTable[view.current];
-    if (line.Mnemonic == "WAIT") {
+    const Op op = LineOp(line);
+    if (op == Op::kWait) {
       view.wait = RunWait::kTime;
       const double waited = run.WaitLine == view.current ? now - run.WaitSince : 0;
       view.wait_tenths = Tenths(TextValue(line.Param1) - waited);
-    } else if (line.Mnemonic == "UNTL" || line.Mnemonic == "INPT") {
+    } else if (op == Op::kUntl || op == Op::kInpt) {
       view.wait = RunWait::kInputs;
       view.pattern = line.Param1;
-    } else if (line.Mnemonic == "FNSH") {
+    } else if (op == Op::kFnsh) {
       view.wait = RunWait::kFinish;
       view.finish_axis = run.FinishAxis;
     }
   }
   for (int n = 1; n <= kMaxProgramLines; ++n) {
     const ProgramLine& line = st.ProgramTable[n];
-    if (line.Mnemonic == "LOOP") view.loops.push_back({n, st.LoopCounters[n]});
+    if (LineOp(line) == Op::kLoop) view.loops.push_back({n, st.LoopCounters[n]});
     if (line.Breakpoint) view.breakpoints.push_back(n);
   }
   for (size_t i = 0; i < 6; ++i) view.outputs[i] = st.OutputStates[i] == 1 ? 1 : 0;

@@ -1,4 +1,4 @@
-#include "shell/station_panels.h"
+#include "panels/station_panels.h"
 
 namespace tqr {
 

@@ -1,4 +1,4 @@
-#include "board/card_panel.h"
+#include "panels/card_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "board/clock.h"
 #include "board/motion.h"
-#include "board/simulated_board.h"
 #include "console/keys.h"
+#include "sim/simulated_board.h"
 #include "support/test_station.h"
 
 namespace tqr {

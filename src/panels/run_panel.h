@@ -9,7 +9,7 @@
 
 #include "console/screen.h"
 #include "console/side_panel.h"
-#include "station/run_view.h"
+#include "panels/run_view.h"
 #include "station/station.h"
 
 namespace tqr {

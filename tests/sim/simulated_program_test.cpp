@@ -8,8 +8,8 @@
 
 #include "board/clock.h"
 #include "board/motion.h"
-#include "board/simulated_board.h"
 #include "board/transfer.h"
+#include "sim/simulated_board.h"
 
 namespace tqr {
 namespace {
@@ -43,6 +43,55 @@ struct Card {
   FakeClock clock{0, 0};
   SimulatedBoard sim{clock};
 };
+
+// Every letter takes the operand bytes the station sends with it, from the PC and in a
+// download, so the byte after them is a command of its own.
+TEST(SimulatedProgram, EachLetterTakesTheOperandBytesTheStationSends) {
+  const struct {
+    uint8_t letter;
+    Bytes from_pc;  // operand bytes
+    Bytes sent;     // operand bytes in a download, a "," included
+    Bytes stored;   // what program memory keeps of them
+  } cases[] = {
+      {.letter = 'A', .from_pc = {5}, .sent = {5}, .stored = {5}},
+      {.letter = 'D', .from_pc = {5}, .sent = {5}, .stored = {5}},
+      {.letter = 'B', .from_pc = {5}, .sent = {5}, .stored = {5}},
+      {.letter = 'M', .from_pc = {5}, .sent = {5}, .stored = {5}},
+      {.letter = 'F', .from_pc = {5}, .sent = {5}, .stored = {5}},
+      {.letter = 'H', .from_pc = {1}, .sent = {1}, .stored = {1}},
+      {.letter = 'N', .from_pc = {144, 1}, .sent = {144, 1}, .stored = {144, 1}},
+      {.letter = 'P', .from_pc = {144, 1}, .sent = {144, 1}, .stored = {144, 1}},
+      {.letter = 'G', .from_pc = {}, .sent = {}, .stored = {}},
+      {.letter = 'Z', .from_pc = {}, .sent = {}, .stored = {}},
+      {.letter = 'Q', .from_pc = {}, .sent = {}, .stored = {}},
+      {.letter = 'R', .from_pc = {0}, .sent = {0}, .stored = {0}},
+      {.letter = 'V', .from_pc = {'N'}, .sent = {'N'}, .stored = {'N'}},
+      {.letter = 'L', .from_pc = {}, .sent = {3, ',', 0}, .stored = {3, 0}},
+      {.letter = 'I', .from_pc = {}, .sent = {5, ',', 2}, .stored = {5, 2}},
+      {.letter = 'O', .from_pc = {}, .sent = {7, 0}, .stored = {7, 0}},
+      {.letter = 'E', .from_pc = {0, 0}, .sent = {1}, .stored = {1}},
+  };
+  for (const auto& c : cases) {
+    Card pc;
+    Bytes command = {c.letter};
+    command.insert(command.end(), c.from_pc.begin(), c.from_pc.end());
+    pc.Send(1, command);
+    pc.clock.Advance(0.1);  // past a download "E" starts
+    pc.Send(1, {'+'});
+    ASSERT_EQ(pc.sim.Axis(1).commands.size(), 2u) << c.letter;
+    EXPECT_EQ(pc.sim.Axis(1).commands.back(), "+") << c.letter;
+
+    Card download;
+    Bytes memory = {c.letter};
+    memory.insert(memory.end(), c.stored.begin(), c.stored.end());
+    memory.push_back('-');
+    Bytes burst = {'E', 0, static_cast<uint8_t>(memory.size() - 1), c.letter};
+    burst.insert(burst.end(), c.sent.begin(), c.sent.end());
+    burst.push_back('-');
+    download.Send(1, burst);
+    EXPECT_EQ(download.sim.Axis(1).program, memory) << c.letter;
+  }
+}
 
 // What the processor makes of memory the station never writes, and of the end of it.
 TEST(SimulatedProgram, HaltsOrEndsAtMemoryItCannotCarryOut) {

@@ -1,6 +1,6 @@
 // The run panel: its text for each state of a run, drawn from plain snapshots; the
 // snapshot a station gives; and how often the panel looks and asks to be drawn.
-#include "station/run_panel.h"
+#include "panels/run_panel.h"
 
 #include <gtest/gtest.h>
 
