@@ -1,6 +1,7 @@
 #include "program/program_history.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tqr {
@@ -28,6 +29,29 @@ void Replace(ProgramTable& table, int at, int remove, const std::vector<ProgramL
   for (int i = 0; i < add; ++i) table[at + i] = insert[static_cast<size_t>(i)];
 }
 
+// What differs between two versions of a row, or nothing.
+std::optional<RowEdit> EditBetween(int row, const ProgramLine& before, const ProgramLine& after) {
+  if (before == after) return std::nullopt;
+  RowEdit edit{.row = row,
+               .breakpoint_before = before.Breakpoint,
+               .breakpoint_after = after.Breakpoint,
+               .deleted_before = before.TargetDeleted,
+               .deleted_after = after.TargetDeleted};
+  for (int column = 1; column <= 5; ++column) {
+    if (before.Field(column) != after.Field(column))
+      edit.fields.push_back({column, before.Field(column), after.Field(column)});
+  }
+  return edit;
+}
+
+void Put(ProgramTable& table, const RowEdit& edit, bool after) {
+  ProgramLine& line = table[edit.row];
+  for (const FieldEdit& field : edit.fields)
+    line.Field(field.column) = after ? field.after : field.before;
+  line.Breakpoint = after ? edit.breakpoint_after : edit.breakpoint_before;
+  line.TargetDeleted = after ? edit.deleted_after : edit.deleted_before;
+}
+
 }  // namespace
 
 int LastUsedRow(const ProgramTable& table) {
@@ -53,8 +77,7 @@ ProgramChange DiffPrograms(const ProgramTable& before, const ProgramTable& after
   for (int r = 1; r <= std::min(last, kMaxProgramLines); ++r) {
     if (r >= splice.at && r < splice.at + splice.added) continue;
     const int was = r < splice.at ? r : r - splice.added + splice.removed;
-    const ProgramLine& old_row = RowOf(before, was);
-    if (!(old_row == after[r])) change.edits.push_back({r, old_row, after[r]});
+    if (auto edit = EditBetween(r, RowOf(before, was), after[r])) change.edits.push_back(*edit);
   }
   if (change.removed.empty() && change.added.empty() && !change.edits.empty())
     change.line = change.edits.front().row;
@@ -63,11 +86,11 @@ ProgramChange DiffPrograms(const ProgramTable& before, const ProgramTable& after
 
 void ApplyChange(ProgramTable& table, const ProgramChange& change) {
   Replace(table, change.at, static_cast<int>(change.removed.size()), change.added);
-  for (const RowEdit& edit : change.edits) table[edit.row] = edit.after;
+  for (const RowEdit& edit : change.edits) Put(table, edit, true);
 }
 
 void RevertChange(ProgramTable& table, const ProgramChange& change) {
-  for (const RowEdit& edit : change.edits) table[edit.row] = edit.before;
+  for (const RowEdit& edit : change.edits) Put(table, edit, false);
   Replace(table, change.at, static_cast<int>(change.added.size()), change.removed);
 }
 

@@ -20,10 +20,22 @@ struct Splice {
   int added = 0;
 };
 
+// One text field of a row, before and after a change.
+struct FieldEdit {
+  int column = 1;  // 1 to 5, as ProgramLine::Field numbers them
+  std::string before;
+  std::string after;
+};
+
+// A row a change edited besides its splice: only what differs is kept (a jump that
+// followed its line keeps one short field, not two whole rows).
 struct RowEdit {
   int row = 0;  // numbered as after the splice
-  ProgramLine before;
-  ProgramLine after;
+  std::vector<FieldEdit> fields;
+  bool breakpoint_before = false;
+  bool breakpoint_after = false;
+  bool deleted_before = false;  // TargetDeleted
+  bool deleted_after = false;
 };
 
 struct ProgramChange {
@@ -35,8 +47,8 @@ struct ProgramChange {
   std::vector<RowEdit> edits;
 
   bool Empty() const { return removed.empty() && added.empty() && edits.empty(); }
-  // Program rows held, the measure of its memory.
-  size_t Rows() const { return removed.size() + added.size() + 2 * edits.size(); }
+  // Program rows held, the measure of its memory (an edited row counts as one).
+  size_t Rows() const { return removed.size() + added.size() + edits.size(); }
 };
 
 // The last row that holds anything (0 for an empty table).

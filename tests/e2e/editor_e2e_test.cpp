@@ -83,5 +83,50 @@ TEST_F(EditorE2e, AddAnAcclLineThenInsertGoAboveIt) {
   EXPECT_TRUE(tmux.WaitDead());
 }
 
+// Change a value in place, insert above a jump's target (the jump follows), undo that,
+// and find a line by a word of it, in the real station.
+TEST_F(EditorE2e, EditInPlaceInsertAboveAJumpTargetUndoAndFind) {
+  WriteProgramFile(dir_, "JUMPS.TQ7", {{"NUM", "400", "", "STEPS"}, {"GOTO", "3"}, {"GO"}});
+  TmuxSession tmux("editor-undo", TQR_SIM_BINARY, dir_);
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "JUMPS", "│ 3  GO"));
+
+  tmux.Type("E");
+  ASSERT_TRUE(tmux.WaitFor("NUMBER OF STEPS TO INDEX (1 - 65535)? 400")) << tmux.Screen();
+  tmux.Send("BSpace");
+  tmux.Send("BSpace");
+  tmux.Send("BSpace");
+  tmux.Type("500");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("COMMENTS? STEPS")) << tmux.Screen();
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor(ListRow("1", "NUM", "500", "STEPS"))) << tmux.Screen();
+
+  tmux.Send("Down");
+  tmux.Send("Down");
+  ASSERT_TRUE(tmux.WaitFor("LINE:  3 ")) << tmux.Screen();
+  tmux.Send("F1");
+  ASSERT_TRUE(tmux.WaitFor("INSERT MODE")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterAcclLine(tmux, "ABOVE"));
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitFor("1 JUMP FOLLOWED ITS LINE")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor(ListRow("2", "GOTO", "4", ""))) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor(ListRow("4", "GO", "", ""))) << tmux.Screen();
+
+  tmux.Type("U");
+  ASSERT_TRUE(tmux.WaitFor("UNDONE: INSERT")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor(ListRow("2", "GOTO", "3", ""))) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor(ListRow("3", "GO", "", ""))) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("ABOVE"), std::string::npos) << tmux.Screen();
+
+  tmux.Type("/");
+  ASSERT_TRUE(tmux.WaitFor("FIND WHAT")) << tmux.Screen();
+  tmux.Type("steps");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("LINE:  1 ")) << tmux.Screen();
+
+  tmux.Send("F9");
+  EXPECT_TRUE(tmux.WaitDead());
+}
+
 }  // namespace
 }  // namespace tqr::e2e

@@ -29,10 +29,14 @@ TEST(ProgramHistory, AChangeKeepsOnlyTheRowsItTouched) {
   const ProgramTable start = *table;
   ProgramHistory history;
   InsertWithEdit(history, *table, 3, 900);
-  EXPECT_EQ(history.StoredRows(), 3u);  // the added row and the edit, before and after
+  EXPECT_EQ(history.StoredRows(), 2u);  // the added row and the edited one
 
-  ASSERT_NE(history.Undo(*table), nullptr);
+  const ProgramChange* undone = history.Undo(*table);
+  ASSERT_NE(undone, nullptr);
   EXPECT_TRUE(table->rows == start.rows);
+  ASSERT_EQ(undone->edits.size(), 1u);
+  ASSERT_EQ(undone->edits[0].fields.size(), 1u) << "only the field that changed is kept";
+  EXPECT_EQ(undone->edits[0].fields[0].column, 4);
   const ProgramChange* redone = history.Redo(*table);
   ASSERT_NE(redone, nullptr);
   EXPECT_EQ((*table)[3].Mnemonic, "WAIT");
