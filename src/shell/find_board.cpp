@@ -5,10 +5,28 @@
 #include <cstdio>
 #include <string>
 
+#include "board/axis_parameters.h"
 #include "board/detection.h"
 
 namespace tqr {
 namespace {
+
+static_assert(kSettingsLowestAddress == kLowestAddress &&
+                  kSettingsHighestAddress == kHighestAddress,
+              "the settings file takes the addresses the card can sit at");
+
+// Sends the start values the settings give for axis `n` over those of its reset; a
+// value the file leaves out is not sent, so the axis keeps its reset value.
+void SendStartValues(Station& st, BoardLink& link, int n) {
+  const AxisFileSettings& given = st.Settings.Axes[n - 1];
+  const AxisSettings held = AxisAtStart(st, n);
+  const float axis = static_cast<float>(n);
+  if (given.BaseSpeed || given.MaxSpeed)
+    SetSpeeds(link, st.BaseAddress, axis, held.BaseSpeed, held.MaxSpeed);
+  if (given.Acceleration) SetAcceleration(link, st.BaseAddress, axis, held.Acceleration);
+  if (given.Deceleration) SetDeceleration(link, st.BaseAddress, axis, held.Deceleration);
+  if (given.IndexCount) SetIndexCount(link, st.BaseAddress, axis, held.IndexCount);
+}
 
 // BaseAddress in upper-case hex digits without leading zeros.
 std::string HexText(float address) {
@@ -91,7 +109,21 @@ float FindBoard(Station& st) {
 void ResetAxesAtStart(Station& st) {
   BoardLink link = st.Board();
   InitAxis(link, st.BaseAddress, 1);
-  if (st.DetectionCode != kAxisAOnly) InitAxis(link, st.BaseAddress, 2);
+  SendStartValues(st, link, 1);
+  if (st.DetectionCode == kAxisAOnly) return;
+  InitAxis(link, st.BaseAddress, 2);
+  SendStartValues(st, link, 2);
+}
+
+AxisSettings AxisAtStart(const Station& st, int axis) {
+  AxisSettings held{.Enabled = axis == 1 ? 1.0f : 0.0f};
+  const AxisFileSettings& given = st.Settings.Axes[axis - 1];
+  held.BaseSpeed = given.BaseSpeed.value_or(held.BaseSpeed);
+  held.MaxSpeed = given.MaxSpeed.value_or(held.MaxSpeed);
+  held.Acceleration = given.Acceleration.value_or(held.Acceleration);
+  held.Deceleration = given.Deceleration.value_or(held.Deceleration);
+  held.IndexCount = given.IndexCount.value_or(held.IndexCount);
+  return held;
 }
 
 }  // namespace tqr

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/axis_parameters.h"
 #include "board/board_support.h"
 #include "board/detection.h"
 #include "shell/main_loops.h"
@@ -255,6 +256,86 @@ TEST(StartUpResets, EachAxisIsStoppedBeforeTheTestAndResetOnceAfterIt) {
                 Join({kStops, TestLog(count), TestLog(count), kStops, kDefaults}));
       EXPECT_EQ(t.sim.Axis(axis).steps_to_index, 400);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// The settings file at start-up
+
+// The card at the settings' address answers: no question, the card found there.
+TEST(StartUpSettings, TheCardAtTheSettingsAddressSkipsTheQuestion) {
+  CardStation t(0x310);
+  t.st.Settings.CardAddress = 0x310;
+  ASSERT_FALSE(testing::RunUntilIdle([&] { StartUp(t.st); })) << "asked for an address";
+  EXPECT_EQ(t.st.BaseAddress, 0x310);
+  EXPECT_EQ(t.st.DetectionCode, 2);
+  EXPECT_EQ(t.sim.Axis(1).commands,
+            Join({kStops, TestLog(kTestCountA), TestLog(kTestCountA), kStops, kDefaults}));
+}
+
+// Nothing answers at the settings' address: the question as without settings, naming it.
+TEST(StartUpSettings, NoCardAtTheSettingsAddressAsksAsBefore) {
+  CardStation t(0x300);
+  t.st.Settings.CardAddress = 0x320;
+  t.console.Line("300");
+  StartUp(t.st);
+  EXPECT_EQ(t.console.Pending(), 0u);
+  EXPECT_EQ(t.st.BaseAddress, 0x300);
+  EXPECT_EQ(t.st.DetectionCode, 2);
+  EXPECT_EQ(t.PortsTouched().first, 0x300);
+  EXPECT_EQ(t.PortsTouched().second, 0x325) << "the settings' address was tried first";
+}
+
+// The speed commands the card takes for `base_hz` and `max_hz`.
+Lines SpeedLines(float base_hz, float max_hz) {
+  const SpeedCodes codes = SpeedsToCodes(base_hz, max_hz);
+  return {"B " + std::to_string(codes.base_code), "M " + std::to_string(codes.max_code),
+          "F " + std::to_string(codes.divider)};
+}
+
+// The start values follow each axis's reset and are what the station holds; an axis
+// and a value the file leaves out get exactly what start-up gives without settings.
+TEST(StartUpSettings, StartValuesFollowTheResetAndAreHeld) {
+  struct Case {
+    AxisFileSettings a;
+    Lines after_reset_a;
+    AxisSettings held_a;
+  };
+  const Case cases[] = {
+      {.a = {}, .after_reset_a = {}, .held_a = {.Enabled = 1}},
+      {.a = {.BaseSpeed = 300,
+             .MaxSpeed = 900,
+             .Acceleration = 20,
+             .Deceleration = 30,
+             .IndexCount = 800},
+       .after_reset_a = Join({SpeedLines(300, 900), {"A 20", "D 30", "N 800"}}),
+       .held_a = {.Enabled = 1,
+                  .BaseSpeed = 300,
+                  .MaxSpeed = 900,
+                  .Acceleration = 20,
+                  .Deceleration = 30,
+                  .IndexCount = 800}},
+      // One speed given: both go, the other as the station holds it.
+      {.a = {.MaxSpeed = 6000},
+       .after_reset_a = SpeedLines(1000, 6000),
+       .held_a = {.Enabled = 1, .MaxSpeed = 6000}},
+      // Limits are no start values: nothing more is sent.
+      {.a = {.MinPosition = -100, .MaxPosition = 500},
+       .after_reset_a = {},
+       .held_a = {.Enabled = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.after_reset_a));
+    CardStation t;
+    t.st.Settings.Axes[0] = c.a;
+    StartUp(t.st);
+    const int count = kTestCountA;
+    EXPECT_EQ(t.sim.Axis(1).commands,
+              Join({kStops, TestLog(count), TestLog(count), kStops, kDefaults, c.after_reset_a}));
+    EXPECT_EQ(t.sim.Axis(2).commands,
+              Join({kStops, TestLog(kTestCountB), TestLog(kTestCountB), kStops, kDefaults}));
+    EXPECT_EQ(t.st.AxisA, c.held_a);
+    EXPECT_EQ(t.st.AxisB, AxisSettings{});
   }
 }
 
