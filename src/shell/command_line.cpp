@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -36,6 +37,8 @@ constexpr ScriptOption kScriptOptions[] = {
     {"--preview", Mode::kPreview},
 };
 constexpr std::string_view kPortDeviceOption = "--port-device";
+constexpr std::string_view kConfigOption = "--config";
+constexpr std::string_view kShowConfigOption = "--show-config";
 
 CommandLine Wrong(CommandLine line, std::string what) {
   line.mode = Mode::kWrong;
@@ -63,7 +66,10 @@ std::string UsageText(const ProgramInfo& program) {
       "      --list FILE       the printed listing of FILE, as F4 of the option menu\n"
       "                        sends it to the spooler\n"
       "      --preview FILE    the preview's picture of FILE as text (in colour on a\n"
-      "                        terminal)\n";
+      "                        terminal)\n"
+      "      --config FILE     the settings file FILE instead of\n"
+      "                        ~/.config/tqr7400/tqr7400.toml\n"
+      "      --show-config     show the settings in force as TOML and exit\n";
   if (program.real_card)
     text += "      --port-device PATH  the port device to use instead of " +
             std::string(kDefaultPortDevice) + "\n";
@@ -71,7 +77,7 @@ std::string UsageText(const ProgramInfo& program) {
       "\n"
       "The script modes need neither a terminal nor a card; FILE is found as NAME is.\n"
       "They exit 2 when FILE cannot be read; a wrong command line exits 2, a program\n"
-      "file that cannot be loaded at start 1.\n"
+      "file that cannot be loaded at start 1, a settings file that cannot be read 2.\n"
       "\n"
       "Full documentation: man " +
       name + "\n";
@@ -186,6 +192,16 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
       have_operand = true;
       continue;
     }
+    if (option == kConfigOption) {
+      if (!value(&line.config) || line.config.empty())
+        return Wrong(line, "option '" + option + "' needs a FILE");
+      continue;
+    }
+    if (arg == kShowConfigOption) {
+      if (line.mode != Mode::kStation) return Wrong(line, "--show-config with a script mode");
+      line.mode = Mode::kShowConfig;
+      continue;
+    }
     if (program.real_card && option == kPortDeviceOption) {
       if (!value(&line.port_device) || line.port_device.empty())
         return Wrong(line, "option '" + option + "' needs a PATH");
@@ -229,6 +245,17 @@ Answer AnswerWithoutStation(const CommandLine& line, bool colours) {
       answer.status = 2;
       answer.err = name + ": " + line.wrong + "; see '" + name + " --help'\n";
       break;
+    case Mode::kShowConfig: {
+      Settings settings;
+      std::string why;
+      if (ReadSettingsInForce(line, &settings, &why)) {
+        answer.out = SettingsToml(settings);
+      } else {
+        answer.status = 2;
+        answer.err = name + ": " + why + "\n";
+      }
+      break;
+    }
     case Mode::kCheck:
     case Mode::kList:
     case Mode::kPreview: {
@@ -274,6 +301,12 @@ std::optional<int> AnswerCommandLine(const CommandLine& line,
   }
   WriteAll(STDERR_FILENO, answer.err);
   return answer.status;
+}
+
+bool ReadSettingsInForce(const CommandLine& line, Settings* settings, std::string* error) {
+  if (!line.config.empty()) return LoadSettings(line.config, true, settings, error);
+  const fs::path path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  return path.empty() || LoadSettings(path, false, settings, error);
 }
 
 std::string PortDeviceTrouble(const CommandLine& line, int error) {
