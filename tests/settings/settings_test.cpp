@@ -171,5 +171,16 @@ TEST(Settings, WrittenBackTheyReadAsTheSame) {
   EXPECT_EQ(defaults, Settings{});
 }
 
+// The example file installed with the package reads without a fault.
+TEST(Settings, TheExampleFileReads) {
+  Settings settings;
+  std::string error;
+  EXPECT_TRUE(
+      LoadSettings(std::string(TQR_SOURCE_DIR) + "/examples/tqr7400.toml", true, &settings, &error))
+      << error;
+  EXPECT_EQ(settings.Axes[0].MaxPosition, 500);
+  EXPECT_EQ(settings.PrintQueue, "workshop");
+}
+
 }  // namespace
 }  // namespace tqr
