@@ -21,13 +21,13 @@ inline constexpr int64_t kSettingsHighestAddress = 0xFFF8;
 // One axis as the file gives it. A start value left out keeps what start-up sends and
 // holds without settings; a limit left out means no limit on that side.
 struct AxisFileSettings {
-  std::optional<float> BaseSpeed;      // Hz, 5 to 22900
-  std::optional<float> MaxSpeed;       // Hz, 5 to 24444
-  std::optional<float> Acceleration;   // 1 to 127
-  std::optional<float> Deceleration;   // 1 to 127
-  std::optional<float> IndexCount;     // steps to index, 1 to 65535
-  std::optional<int64_t> MinPosition;  // steps from zero
-  std::optional<int64_t> MaxPosition;  // steps from zero
+  std::optional<float> BaseSpeed{};      // Hz, 5 to 22900
+  std::optional<float> MaxSpeed{};       // Hz, 5 to 24444
+  std::optional<float> Acceleration{};   // 1 to 127
+  std::optional<float> Deceleration{};   // 1 to 127
+  std::optional<float> IndexCount{};     // steps to index, 1 to 65535
+  std::optional<int64_t> MinPosition{};  // steps from zero
+  std::optional<int64_t> MaxPosition{};  // steps from zero
   bool operator==(const AxisFileSettings&) const = default;
 };
 

@@ -108,11 +108,11 @@ float FindBoard(Station& st) {
 
 void ResetAxesAtStart(Station& st) {
   BoardLink link = st.Board();
-  InitAxis(link, st.BaseAddress, 1);
-  SendStartValues(st, link, 1);
+  // An axis whose reset failed is not there (or not answering): its start values would
+  // only wait out the driver's bound, command after command.
+  if (InitAxis(link, st.BaseAddress, 1) == kStatusOk) SendStartValues(st, link, 1);
   if (st.DetectionCode == kAxisAOnly) return;
-  InitAxis(link, st.BaseAddress, 2);
-  SendStartValues(st, link, 2);
+  if (InitAxis(link, st.BaseAddress, 2) == kStatusOk) SendStartValues(st, link, 2);
 }
 
 AxisSettings AxisAtStart(const Station& st, int axis) {

@@ -11,7 +11,7 @@ namespace tqr {
 // since an axis busy with a move or half-way through a command would not answer.
 float FindBoard(Station& st);
 // Resets the axes that DetectionCode names: 1 axis A, any other code both axes. The
-// start values the settings give for an axis follow its reset.
+// start values the settings give for an axis follow its reset when the axis took it.
 void ResetAxesAtStart(Station& st);
 // What the station holds for axis `axis` (1 A, 2 B) after start-up: the defaults, with
 // the settings' start values in their place. Axis A starts enabled.

@@ -204,9 +204,8 @@ TEST(ResetAxesAtStart, ResetsTheAxesTheCodeNames) {
   }
 }
 
-// No card at all: after the 0 each axis gets the last test's "N" and the first stop
-// write of its reset, and nothing more, since neither takes a byte.
-TEST(StartUpResets, WithoutACardNoByteIsSentAfterTheFirstOneNotTaken) {
+// A station on an empty slot, seen through a port trace.
+struct NoCardStation {
   FakeClock clock;
   testing::EmptySlot slot;
   TracingPortIo trace{slot};
@@ -214,14 +213,20 @@ TEST(StartUpResets, WithoutACardNoByteIsSentAfterTheFirstOneNotTaken) {
   testing::RecordingPrinter printer;
   testing::TempDir dir;
   Station st{console, clock, trace, printer, dir.path()};
-  console.Line("0");
-  StartUp(st);
-  EXPECT_EQ(st.DetectionCode, 0);
-  EXPECT_EQ(console.Pending(), 0u);
+};
+
+// No card at all: after the 0 each axis gets the last test's "N" and the first stop
+// write of its reset, and nothing more, since neither takes a byte.
+TEST(StartUpResets, WithoutACardNoByteIsSentAfterTheFirstOneNotTaken) {
+  NoCardStation t;
+  t.console.Line("0");
+  StartUp(t.st);
+  EXPECT_EQ(t.st.DetectionCode, 0);
+  EXPECT_EQ(t.console.Pending(), 0u);
   // Before the question and after the 0 alike: one stop write, one "N".
-  EXPECT_EQ(testing::BytesTo(trace.Lines(), 0x303), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
-  EXPECT_EQ(testing::BytesTo(trace.Lines(), 0x305), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
-  EXPECT_EQ(LastControlWrite(trace.Lines()), "out 301 07") << "no strobe left standing";
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x303), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x305), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(LastControlWrite(t.trace.Lines()), "out 301 07") << "no strobe left standing";
 }
 
 // The whole start: how many stop writes each axis gets, and that every axis that
@@ -291,6 +296,19 @@ Lines SpeedLines(float base_hz, float max_hz) {
   const SpeedCodes codes = SpeedsToCodes(base_hz, max_hz);
   return {"B " + std::to_string(codes.base_code), "M " + std::to_string(codes.max_code),
           "F " + std::to_string(codes.divider)};
+}
+
+// No card: start values are not sent to axes whose reset was not taken, so the start
+// costs no more waits than without settings.
+TEST(StartUpSettings, WithoutACardNoStartValueIsSent) {
+  NoCardStation t;
+  t.st.Settings.Axes[0] = {.BaseSpeed = 300, .Acceleration = 20, .IndexCount = 800};
+  t.st.Settings.Axes[1] = {.Deceleration = 30};
+  t.console.Line("0");
+  StartUp(t.st);
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x303), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x305), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(t.st.AxisA.IndexCount, 800) << "held all the same";
 }
 
 // The start values follow each axis's reset and are what the station holds; an axis
