@@ -217,10 +217,13 @@ bool ParseSettings(std::string_view text, const std::string& name, Settings* set
 
 bool LoadSettings(const std::filesystem::path& path, bool must_exist, Settings* settings,
                   std::string* error) {
+  // A file nobody named counts only where it can be seen: a home directory the
+  // process may not search (privileges dropped, HOME left as it was) holds none.
+  std::error_code unseen;
+  if (!must_exist && !std::filesystem::exists(path, unseen)) return true;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int why = errno;
-    if (why == ENOENT && !must_exist) return true;
     *error = "cannot read the settings file " + path.string() + ": " + std::strerror(why);
     return false;
   }

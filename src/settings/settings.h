@@ -49,9 +49,10 @@ std::filesystem::path SettingsPath(const char* xdg_config_home, const char* home
 bool ParseSettings(std::string_view text, const std::string& name, Settings* settings,
                    std::string* error);
 
-// Reads the file at `path`. A file that does not exist leaves the defaults and is
-// fine unless `must_exist` (a file the operator named); any other fault gives false
-// with the reason in `error`.
+// Reads the file at `path`. A file that does not exist (or cannot be seen, in a
+// directory the process may not search) leaves the defaults and is fine unless
+// `must_exist` (a file the operator named); any other fault gives false with the
+// reason in `error`.
 bool LoadSettings(const std::filesystem::path& path, bool must_exist, Settings* settings,
                   std::string* error);
 

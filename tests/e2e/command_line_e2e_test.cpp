@@ -158,10 +158,10 @@ TEST(CommandLine, SettingsFileCasesAsProcesses) {
   std::ofstream(dir.path() / "typo.toml") << "[jog]\nstep = [1]\n";
   struct Case {
     std::vector<std::string> argv;
-    std::string user_file;  // in $XDG_CONFIG_HOME/tqr7400/tqr7400.toml; none when empty
-    int status;
-    std::string out;  // exact, or "^" and how it starts
-    std::string err;
+    std::string user_file{};  // in $XDG_CONFIG_HOME/tqr7400/tqr7400.toml; none when empty
+    int status = 0;
+    std::string out{};  // exact, or "^" and how it starts
+    std::string err{};
   };
   const Case cases[] = {
       {.argv = {sim, "--show-config"}, .status = 0, .out = "^[card]\naddress = 0x300\n\n"},
