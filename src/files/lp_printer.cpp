@@ -82,7 +82,10 @@ bool LpPrinter::Print(const std::string& text, std::string* error) {
   posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<char> name(program_.begin(), program_.end());
   name.push_back('\0');
-  char* argv[] = {name.data(), nullptr};
+  std::vector<char> queue(queue_.begin(), queue_.end());
+  queue.push_back('\0');
+  char destination[] = "-d";
+  char* argv[] = {name.data(), queue_.empty() ? nullptr : destination, queue.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, name.data(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);

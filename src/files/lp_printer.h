@@ -11,10 +11,10 @@
 namespace tqr {
 
 // The system's print spooler: runs `lp` (or `program`, looked up on PATH unless it
-// holds a '/') without a shell and writes the text to its input; success is its exit
-// status 0 with all of the text taken. A spooler that has not finished within the
-// bound (a scheduler that does not answer) is ended and counts as a printer failure.
-// A spooler that fails and says why gives its first line of complaint as the error.
+// holds a '/') without a shell, to the queue set if any, and writes the text to its input; success
+// is its exit status 0 with all of the text taken. A spooler that has not finished within the bound
+// (a scheduler that does not answer) is ended and counts as a printer failure. A spooler that fails
+// and says why gives its first line of complaint as the error.
 class LpPrinter final : public Printer {
  public:
   static constexpr double kBoundSeconds = 30;
@@ -25,10 +25,13 @@ class LpPrinter final : public Printer {
       : program_(std::move(program)), clock_(clock), bound_(bound_seconds) {}
   LpPrinter(const LpPrinter&) = delete;
   LpPrinter& operator=(const LpPrinter&) = delete;
+  // The destination given as `-d QUEUE`; empty (the start) leaves it to the spooler.
+  void SetQueue(std::string queue) { queue_ = std::move(queue); }
   bool Print(const std::string& text, std::string* error) override;
 
  private:
   std::string program_;
+  std::string queue_;
   SteadyClock steady_;
   Clock& clock_ = steady_;
   double bound_ = kBoundSeconds;

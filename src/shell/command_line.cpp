@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -34,6 +35,8 @@ enum LongOnly : int {
   kListOption,
   kPreviewOption,
   kPortDeviceOption,
+  kConfigOption,
+  kShowConfigOption,
 };
 
 struct ScriptOption {
@@ -63,6 +66,8 @@ constexpr HelpRow kHelpRows[] = {
     {"    --list FILE",
      "the printed listing of FILE, as F4 of the option menu\nsends it to the spooler"},
     {"    --preview FILE", "the preview's picture of FILE as text (in colour on a\nterminal)"},
+    {"    --config FILE", "the settings file FILE instead of\n~/.config/tqr7400/tqr7400.toml"},
+    {"    --show-config", "show the settings in force as TOML and exit"},
     {"    --port-device PATH", "the port device to use instead of /dev/port", true},
 };
 
@@ -107,7 +112,7 @@ std::string UsageText(const ProgramInfo& program) {
       "\n"
       "The script modes need neither a terminal nor a card; FILE is found as NAME is.\n"
       "They exit 2 when FILE cannot be read; a wrong command line exits 2, a program\n"
-      "file that cannot be loaded at start 1.\n"
+      "file that cannot be loaded at start 1, a settings file that cannot be read 2.\n"
       "\n"
       "Full documentation: man " +
       name + "\n";
@@ -178,6 +183,8 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
   };
   for (const ScriptOption& s : kScriptOptions)
     options.push_back({s.name.data(), required_argument, nullptr, s.id});
+  options.push_back({"config", required_argument, nullptr, kConfigOption});
+  options.push_back({"show-config", no_argument, nullptr, kShowConfigOption});
   if (program.real_card)
     options.push_back({kPortDeviceName, required_argument, nullptr, kPortDeviceOption});
   options.push_back({nullptr, 0, nullptr, 0});
@@ -213,6 +220,16 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
                                             : given.substr(0, given.find('='));
       return Wrong(line, "unknown option '" + shown + "'");
     }
+    if (id == kConfigOption) {
+      line.config = optarg;
+      if (line.config.empty()) return Wrong(line, "option '--config' needs a FILE");
+      continue;
+    }
+    if (id == kShowConfigOption) {
+      if (line.mode != Mode::kStation) return Wrong(line, "--show-config with a script mode");
+      line.mode = Mode::kShowConfig;
+      continue;
+    }
     if (id == kPortDeviceOption) {
       line.port_device = optarg;
       if (line.port_device.empty()) return Wrong(line, "option '--port-device' needs a PATH");
@@ -220,6 +237,7 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
     }
     for (const ScriptOption& s : kScriptOptions) {
       if (s.id != id) continue;
+      if (line.mode == Mode::kShowConfig) return Wrong(line, "--show-config with a script mode");
       if (line.mode != Mode::kStation)
         return Wrong(line, "one of --check, --list and --preview at most");
       line.file = optarg;
@@ -261,6 +279,17 @@ Answer AnswerWithoutStation(const CommandLine& line, bool colours) {
       answer.status = 2;
       answer.err = name + ": " + line.wrong + "; see '" + name + " --help'\n";
       break;
+    case Mode::kShowConfig: {
+      Settings settings;
+      std::string why;
+      if (ReadSettingsInForce(line, &settings, &why)) {
+        answer.out = SettingsToml(settings);
+      } else {
+        answer.status = 2;
+        answer.err = name + ": " + why + "\n";
+      }
+      break;
+    }
     case Mode::kCheck:
     case Mode::kList:
     case Mode::kPreview: {
@@ -306,6 +335,12 @@ std::optional<int> AnswerCommandLine(const CommandLine& line,
   }
   WriteAll(STDERR_FILENO, answer.err);
   return answer.status;
+}
+
+bool ReadSettingsInForce(const CommandLine& line, Settings* settings, std::string* error) {
+  if (!line.config.empty()) return LoadSettings(line.config, true, settings, error);
+  const fs::path path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  return path.empty() || LoadSettings(path, false, settings, error);
 }
 
 std::string PortDeviceTrouble(const CommandLine& line, int error) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "program/program_table.h"
+#include "settings/settings.h"
 
 namespace tqr {
 
@@ -23,13 +24,14 @@ inline constexpr ProgramInfo kCardStation{"tqr7400", true};
 inline constexpr std::string_view kDefaultPortDevice = "/dev/port";
 
 enum class Mode {
-  kStation,  // the station in the terminal
-  kHelp,     // -h, --help
-  kVersion,  // -V, --version
-  kCheck,    // --check FILE
-  kList,     // --list FILE
-  kPreview,  // --preview FILE
-  kWrong,    // a command line the program does not take
+  kStation,     // the station in the terminal
+  kHelp,        // -h, --help
+  kVersion,     // -V, --version
+  kCheck,       // --check FILE
+  kList,        // --list FILE
+  kPreview,     // --preview FILE
+  kShowConfig,  // --show-config
+  kWrong,       // a command line the program does not take
 };
 
 struct CommandLine {
@@ -38,7 +40,8 @@ struct CommandLine {
   // The program file: loaded at start (none when empty), or read by a script mode.
   std::string file;
   std::string port_device = std::string(kDefaultPortDevice);
-  std::string wrong;  // kWrong: what is wrong, "unknown option '--x'"
+  std::string config;  // --config FILE: the settings file instead of the user's
+  std::string wrong;   // kWrong: what is wrong, "unknown option '--x'"
 };
 
 // Reads the arguments after the program's own name. A later argument is not looked at
@@ -70,6 +73,11 @@ std::unique_ptr<ProgramTable> ReadNamedProgram(const std::string& name, std::str
 // standard error before the terminal is taken over); nothing when the station starts.
 std::optional<int> AnswerCommandLine(const CommandLine& line,
                                      std::unique_ptr<ProgramTable>* program);
+
+// Reads the settings in force into `settings`: the file --config names (which must
+// exist), else the user's settings file when there is one. False with the line that
+// names the fault in `error`, and the station does not start (status 2).
+bool ReadSettingsInForce(const CommandLine& line, Settings* settings, std::string* error);
 
 // The line `tqr7400` gives when the port device cannot be opened (`error` is errno).
 std::string PortDeviceTrouble(const CommandLine& line, int error);

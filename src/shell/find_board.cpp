@@ -5,11 +5,29 @@
 #include <cstdio>
 #include <string>
 
+#include "board/axis_parameters.h"
 #include "board/detection.h"
 #include "program/number_text.h"
 
 namespace tqr {
 namespace {
+
+static_assert(kSettingsLowestAddress == kLowestAddress &&
+                  kSettingsHighestAddress == kHighestAddress,
+              "the settings file takes the addresses the card can sit at");
+
+// Sends the start values the settings give for axis `n` over those of its reset; a
+// value the file leaves out is not sent, so the axis keeps its reset value.
+void SendStartValues(Station& st, BoardLink& link, int n) {
+  const AxisFileSettings& given = st.Settings.Axes[n - 1];
+  const AxisSettings held = AxisAtStart(st, n);
+  const float axis = static_cast<float>(n);
+  if (given.BaseSpeed || given.MaxSpeed)
+    SetSpeeds(link, st.BaseAddress, axis, held.BaseSpeed, held.MaxSpeed);
+  if (given.Acceleration) SetAcceleration(link, st.BaseAddress, axis, held.Acceleration);
+  if (given.Deceleration) SetDeceleration(link, st.BaseAddress, axis, held.Deceleration);
+  if (given.IndexCount) SetIndexCount(link, st.BaseAddress, axis, held.IndexCount);
+}
 
 // BaseAddress in upper-case hex digits without leading zeros.
 std::string HexText(float address) {
@@ -91,8 +109,22 @@ float FindBoard(Station& st) {
 
 void ResetAxesAtStart(Station& st) {
   BoardLink link = st.Board();
-  InitAxis(link, st.BaseAddress, 1);
-  if (st.DetectionCode != kAxisAOnly) InitAxis(link, st.BaseAddress, 2);
+  // An axis whose reset failed is not there (or not answering): its start values would
+  // only wait out the driver's bound, command after command.
+  if (InitAxis(link, st.BaseAddress, 1) == kStatusOk) SendStartValues(st, link, 1);
+  if (st.DetectionCode == kAxisAOnly) return;
+  if (InitAxis(link, st.BaseAddress, 2) == kStatusOk) SendStartValues(st, link, 2);
+}
+
+AxisSettings AxisAtStart(const Station& st, int axis) {
+  AxisSettings held{.Enabled = axis == 1 ? 1.0f : 0.0f};
+  const AxisFileSettings& given = st.Settings.Axes[axis - 1];
+  held.BaseSpeed = given.BaseSpeed.value_or(held.BaseSpeed);
+  held.MaxSpeed = given.MaxSpeed.value_or(held.MaxSpeed);
+  held.Acceleration = given.Acceleration.value_or(held.Acceleration);
+  held.Deceleration = given.Deceleration.value_or(held.Deceleration);
+  held.IndexCount = given.IndexCount.value_or(held.IndexCount);
+  return held;
 }
 
 }  // namespace tqr

@@ -165,11 +165,11 @@ void StartUp(Station& st, std::unique_ptr<tqr::ProgramTable> program) {
   }
   KeepProgram(st);
   st.console.Cls();
-  st.BaseAddress = kDefaultBaseAddress;
+  st.BaseAddress = st.Settings.CardAddress;
   st.DetectionCode = FindBoard(st);
   ResetAxesAtStart(st);
-  st.AxisA = AxisSettings{.Enabled = 1};
-  st.AxisB = AxisSettings{};
+  st.AxisA = AxisAtStart(st, 1);
+  st.AxisB = AxisAtStart(st, 2);
   st.CurrentLine = 1;
   st.ModeLabel = "MAIN MODE";
   st.WindowRow = 1;

@@ -15,6 +15,12 @@ int StationMain(const ProgramInfo& program, int argc, char** argv, const CardMak
   const CommandLine line = ParseCommandLine(program, {argv + 1, argv + argc});
   std::unique_ptr<ProgramTable> table;
   if (const auto status = AnswerCommandLine(line, &table)) return *status;
+  Settings settings;
+  std::string trouble;
+  if (!ReadSettingsInForce(line, &settings, &trouble)) {
+    std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), trouble.c_str());
+    return 2;
+  }
   SteadyClock clock;
   StationCard card = make_card(line, clock);
   if (!card.ports) {
@@ -22,6 +28,7 @@ int StationMain(const ProgramInfo& program, int argc, char** argv, const CardMak
     return 1;
   }
   LpPrinter printer("lp", clock);
+  printer.SetQueue(settings.PrintQueue);
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   std::string error;
@@ -32,6 +39,7 @@ int StationMain(const ProgramInfo& program, int argc, char** argv, const CardMak
   }
   Station station(*console, clock, *card.ports, printer, here);
   station.SimulatedCard = card.simulated;
+  station.Settings = std::move(settings);
   StationPanels panels(*console, station, card.card_panel.get());
   clock.SetSafePoint([&console] {
     console->EndIfAsked();

@@ -1,5 +1,5 @@
 #pragma once
-// The start both programs share: the command line, the card, the terminal, the
+// The start both programs share: the command line, the settings, the card, the terminal, the
 // station with its panels and its rescue on ending, the key loops, the exit status.
 
 #include <functional>

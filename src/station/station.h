@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "program/program_history.h"
 #include "program/program_table.h"
+#include "settings/settings.h"
 #include "station/printer.h"
 
 namespace tqr {
@@ -94,6 +95,8 @@ struct StationState {
   // The card when it is simulated in-process, else null: a preview takes its inputs
   // and its axes from it.
   SimulatedBoard* SimulatedCard = nullptr;
+  // The machine's settings file as read at start (the defaults without one).
+  tqr::Settings Settings;
 };
 
 struct Station : StationState {

@@ -49,6 +49,8 @@ Ran RunProgram(const std::vector<std::string>& argv, const fs::path& dir) {
     dup2(o, STDOUT_FILENO);
     dup2(e, STDERR_FILENO);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The user's own settings file stays out of the tests: the directory's is used.
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -142,6 +144,95 @@ TEST(CommandLine, EachCaseAsAProcess) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"CLEAN.TQ7", "DEMO.TQ7"}));
+}
+
+// The settings file, from $XDG_CONFIG_HOME or --config: shown as TOML, and a broken
+// or missing one stops the station before it starts, with status 2.
+TEST(CommandLine, SettingsFileCasesAsProcesses) {
+  testing::TempDir dir;
+  const std::string sim = TQR_SIM_BINARY, card = TQR_CARD_BINARY;
+  const std::string machine =
+      "[card]\naddress = 0x310\n[axis.a]\nmin_position = -100\nmax_position = 500\n";
+  std::ofstream(dir.path() / "machine.toml") << machine;
+  std::ofstream(dir.path() / "bad.toml") << "[axis.a]\nacceleration = 200\n";
+  std::ofstream(dir.path() / "typo.toml") << "[jog]\nstep = [1]\n";
+  struct Case {
+    std::vector<std::string> argv;
+    std::string user_file{};  // in $XDG_CONFIG_HOME/tqr7400/tqr7400.toml; none when empty
+    int status = 0;
+    std::string out{};  // exact, or "^" and how it starts
+    std::string err{};
+  };
+  const Case cases[] = {
+      {.argv = {sim, "--show-config"}, .status = 0, .out = "^[card]\naddress = 0x300\n\n"},
+      {.argv = {card, "--show-config"},
+       .user_file = machine,
+       .status = 0,
+       .out = "^[card]\naddress = 0x310\n"},
+      {.argv = {sim, "--config", "machine.toml", "--show-config"},
+       .status = 0,
+       .out = "^[card]\naddress = 0x310\n\n[axis.a]\n# base_speed: not set"},
+      {.argv = {sim, "--show-config", "--config=bad.toml"},
+       .status = 2,
+       .err =
+           "tqr7400-sim: bad.toml:2:16: axis.a.acceleration: expected an integer from 1 to 127\n"},
+      {.argv = {sim, "--config", "typo.toml"},
+       .status = 2,
+       .err = "tqr7400-sim: typo.toml:2:1: unknown key 'jog.step'; expected steps\n"},
+      {.argv = {card, "--config", "gone.toml"},
+       .status = 2,
+       .err = "tqr7400: cannot read the settings file gone.toml: No such file or directory\n"},
+      {.argv = {sim},
+       .user_file = "[card]\naddress = 0x30\n",
+       .status = 2,
+       .err = "tqr7400-sim: " + (dir.path() / "tqr7400/tqr7400.toml").string() +
+              ":2:11: card.address: expected a port address from 0x100 to 0xfff8\n"},
+      {.argv = {sim, "--config"},
+       .status = 2,
+       .err = "tqr7400-sim: option '--config' needs a FILE; see 'tqr7400-sim --help'\n"},
+      {.argv = {sim, "--check", "X", "--show-config"},
+       .status = 2,
+       .err = "tqr7400-sim: --show-config with a script mode; see 'tqr7400-sim --help'\n"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (size_t i = 1; i < c.argv.size(); ++i) shown += " " + c.argv[i];
+    SCOPED_TRACE(fs::path(c.argv[0]).filename().string() + shown);
+    fs::remove_all(dir.path() / "tqr7400");
+    if (!c.user_file.empty()) {
+      fs::create_directory(dir.path() / "tqr7400");
+      std::ofstream(dir.path() / "tqr7400/tqr7400.toml") << c.user_file;
+    }
+    const Ran ran = RunProgram(c.argv, dir.path());
+    EXPECT_EQ(ran.status, c.status);
+    if (c.out.starts_with("^")) {
+      EXPECT_EQ(ran.out.rfind(c.out.substr(1), 0), 0u) << ran.out;
+    } else {
+      EXPECT_EQ(ran.out, c.out);
+    }
+    EXPECT_EQ(ran.err, c.err);
+  }
+}
+
+// A settings file named with --config: the station starts with axis A's start values,
+// shown in terminal mode's box.
+TEST(CommandLine, TheStationStartsWithTheSettingsStartValues) {
+  testing::TempDir dir;
+  std::ofstream(dir.path() / "machine.toml")
+      << "[axis.a]\nbase_speed = 777\nsteps_to_index = 4321\n";
+  TmuxSession tmux("settings",
+                   "env XDG_CONFIG_HOME=" + dir.path().string() + " " + TQR_SIM_BINARY +
+                       " --config machine.toml",
+                   dir.path());
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F1");
+  ASSERT_TRUE(tmux.WaitFor("4321")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("777"), std::string::npos) << tmux.Screen();
+  tmux.Send("Escape");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  QuitWithF10(tmux);
 }
 
 // The listing --list writes is, byte for byte, what F4 of the option menu gives a

@@ -70,6 +70,22 @@ TEST(LpPrinter, JudgesTheSpoolerByItsExitStatus) {
 
 // A spooler that fails says why on its error output: the first line that says
 // anything is the error, as the screen can show it.
+// The settings' print queue is the spooler's destination; without one, lp chooses.
+TEST(LpPrinter, TheQueueGoesToTheSpoolerAsItsDestination) {
+  const struct {
+    std::string queue;
+    std::string arguments;
+  } cases[] = {{"", "\n"}, {"lab_2", "-d lab_2\n"}};
+  for (const auto& c : cases) {
+    FakeSpooler spooler("echo \"$@\" > '{out}'; cat > /dev/null");
+    LpPrinter printer(spooler.Program());
+    printer.SetQueue(c.queue);
+    std::string error;
+    EXPECT_TRUE(printer.Print("listing", &error)) << error;
+    EXPECT_EQ(spooler.Output(), c.arguments) << c.queue;
+  }
+}
+
 TEST(LpPrinter, AFailureGivesTheSpoolersFirstLineOfComplaint) {
   const std::string listing = " 1    GO                                  \r\n\f\r\n";
   struct Case {

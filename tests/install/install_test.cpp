@@ -80,6 +80,19 @@ TEST(Install, IntoADestdirPutsTheProgramsAndTheManualPageInPlace) {
   EXPECT_TRUE(fs::is_symlink(man / "tqr7400-sim.1.gz")) << "one page serves both names";
   ExpectRendersWithoutWarnings(man / "tqr7400.1.gz", "tqr7400");
   ExpectRendersWithoutWarnings(man / "tqr7400-sim.1.gz", "tqr7400-sim");
+  // The settings file's page: every key, and no groff warning.
+  std::string text, warnings;
+  ASSERT_EQ(Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --nh --nj --warnings -E UTF-8 -l '" +
+                      (root / "share/man/man5/tqr7400.toml.5.gz").string() + "'",
+                  &text, &warnings),
+            0)
+      << warnings;
+  EXPECT_EQ(warnings, "");
+  for (const char* key : {"address", "base_speed", "max_speed", "acceleration", "deceleration",
+                          "steps_to_index", "min_position", "max_position", "steps", "queue"})
+    EXPECT_TRUE(text.find("\n       " + std::string(key) + "\n") != std::string::npos ||
+                text.find("\n       " + std::string(key) + "  ") != std::string::npos)
+        << "no paragraph on " << key;
   // Nothing but these.
   std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(destdir.path()))
@@ -88,7 +101,8 @@ TEST(Install, IntoADestdirPutsTheProgramsAndTheManualPageInPlace) {
   EXPECT_EQ(files, (std::set<std::string>{
                        "usr/bin/tqr7400", "usr/bin/tqr7400-sim", "usr/share/man/man1/tqr7400.1.gz",
                        "usr/share/man/man1/tqr7400-sim.1.gz", "usr/share/doc/tqr7400/copyright",
-                       "usr/share/doc/tqr7400/changelog.gz"}));
+                       "usr/share/doc/tqr7400/changelog.gz", "usr/share/man/man5/tqr7400.toml.5.gz",
+                       "usr/share/doc/tqr7400/examples/tqr7400.toml"}));
   // The page's title line carries the build's version and a date.
   std::string title;
   ASSERT_EQ(Shell("zcat '" + (man / "tqr7400.1.gz").string() + "' | head -n 1", &title), 0);
@@ -145,7 +159,8 @@ TEST(Package, ADebianPackageWithTheProgramsTheManualPageAndItsDependencies) {
   for (const char* file :
        {"./usr/bin/tqr7400", "./usr/bin/tqr7400-sim", "./usr/share/man/man1/tqr7400.1.gz",
         "./usr/share/man/man1/tqr7400-sim.1.gz -> tqr7400.1.gz",
-        "./usr/share/doc/tqr7400/copyright", "./usr/share/doc/tqr7400/changelog.gz"})
+        "./usr/share/doc/tqr7400/copyright", "./usr/share/doc/tqr7400/changelog.gz",
+        "./usr/share/man/man5/tqr7400.toml.5.gz", "./usr/share/doc/tqr7400/examples/tqr7400.toml"})
     EXPECT_NE(contents.find(file), std::string::npos) << file << " missing:\n" << contents;
   std::istringstream lines(contents);
   for (std::string line; std::getline(lines, line);)

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/axis_parameters.h"
 #include "board/board_support.h"
 #include "board/detection.h"
 #include "shell/main_loops.h"
@@ -203,9 +204,8 @@ TEST(ResetAxesAtStart, ResetsTheAxesTheCodeNames) {
   }
 }
 
-// No card at all: after the 0 each axis gets the last test's "N" and the first stop
-// write of its reset, and nothing more, since neither takes a byte.
-TEST(StartUpResets, WithoutACardNoByteIsSentAfterTheFirstOneNotTaken) {
+// A station on an empty slot, seen through a port trace.
+struct NoCardStation {
   FakeClock clock;
   testing::EmptySlot slot;
   TracingPortIo trace{slot};
@@ -213,14 +213,20 @@ TEST(StartUpResets, WithoutACardNoByteIsSentAfterTheFirstOneNotTaken) {
   testing::RecordingPrinter printer;
   testing::TempDir dir;
   Station st{console, clock, trace, printer, dir.path()};
-  console.Line("0");
-  StartUp(st);
-  EXPECT_EQ(st.DetectionCode, 0);
-  EXPECT_EQ(console.Pending(), 0u);
+};
+
+// No card at all: after the 0 each axis gets the last test's "N" and the first stop
+// write of its reset, and nothing more, since neither takes a byte.
+TEST(StartUpResets, WithoutACardNoByteIsSentAfterTheFirstOneNotTaken) {
+  NoCardStation t;
+  t.console.Line("0");
+  StartUp(t.st);
+  EXPECT_EQ(t.st.DetectionCode, 0);
+  EXPECT_EQ(t.console.Pending(), 0u);
   // Before the question and after the 0 alike: one stop write, one "N".
-  EXPECT_EQ(testing::BytesTo(trace.Lines(), 0x303), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
-  EXPECT_EQ(testing::BytesTo(trace.Lines(), 0x305), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
-  EXPECT_EQ(LastControlWrite(trace.Lines()), "out 301 07") << "no strobe left standing";
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x303), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x305), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(LastControlWrite(t.trace.Lines()), "out 301 07") << "no strobe left standing";
 }
 
 // The whole start: how many stop writes each axis gets, and that every axis that
@@ -255,6 +261,99 @@ TEST(StartUpResets, EachAxisIsStoppedBeforeTheTestAndResetOnceAfterIt) {
                 Join({kStops, TestLog(count), TestLog(count), kStops, kDefaults}));
       EXPECT_EQ(t.sim.Axis(axis).steps_to_index, 400);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// The settings file at start-up
+
+// The card at the settings' address answers: no question, the card found there.
+TEST(StartUpSettings, TheCardAtTheSettingsAddressSkipsTheQuestion) {
+  CardStation t(0x310);
+  t.st.Settings.CardAddress = 0x310;
+  ASSERT_FALSE(testing::RunUntilIdle([&] { StartUp(t.st); })) << "asked for an address";
+  EXPECT_EQ(t.st.BaseAddress, 0x310);
+  EXPECT_EQ(t.st.DetectionCode, 2);
+  EXPECT_EQ(t.sim.Axis(1).commands,
+            Join({kStops, TestLog(kTestCountA), TestLog(kTestCountA), kStops, kDefaults}));
+}
+
+// Nothing answers at the settings' address: the question as without settings, naming it.
+TEST(StartUpSettings, NoCardAtTheSettingsAddressAsksAsBefore) {
+  CardStation t(0x300);
+  t.st.Settings.CardAddress = 0x320;
+  t.console.Line("300");
+  StartUp(t.st);
+  EXPECT_EQ(t.console.Pending(), 0u);
+  EXPECT_EQ(t.st.BaseAddress, 0x300);
+  EXPECT_EQ(t.st.DetectionCode, 2);
+  EXPECT_EQ(t.PortsTouched().first, 0x300);
+  EXPECT_EQ(t.PortsTouched().second, 0x325) << "the settings' address was tried first";
+}
+
+// The speed commands the card takes for `base_hz` and `max_hz`.
+Lines SpeedLines(float base_hz, float max_hz) {
+  const SpeedCodes codes = SpeedsToCodes(base_hz, max_hz);
+  return {"B " + std::to_string(codes.base_code), "M " + std::to_string(codes.max_code),
+          "F " + std::to_string(codes.divider)};
+}
+
+// No card: start values are not sent to axes whose reset was not taken, so the start
+// costs no more waits than without settings.
+TEST(StartUpSettings, WithoutACardNoStartValueIsSent) {
+  NoCardStation t;
+  t.st.Settings.Axes[0] = {.BaseSpeed = 300, .Acceleration = 20, .IndexCount = 800};
+  t.st.Settings.Axes[1] = {.Deceleration = 30};
+  t.console.Line("0");
+  StartUp(t.st);
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x303), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(testing::BytesTo(t.trace.Lines(), 0x305), (std::vector<int>{'Q', 'N', 'N', 'Q'}));
+  EXPECT_EQ(t.st.AxisA.IndexCount, 800) << "held all the same";
+}
+
+// The start values follow each axis's reset and are what the station holds; an axis
+// and a value the file leaves out get exactly what start-up gives without settings.
+TEST(StartUpSettings, StartValuesFollowTheResetAndAreHeld) {
+  struct Case {
+    AxisFileSettings a;
+    Lines after_reset_a;
+    AxisSettings held_a;
+  };
+  const Case cases[] = {
+      {.a = {}, .after_reset_a = {}, .held_a = {.Enabled = 1}},
+      {.a = {.BaseSpeed = 300,
+             .MaxSpeed = 900,
+             .Acceleration = 20,
+             .Deceleration = 30,
+             .IndexCount = 800},
+       .after_reset_a = Join({SpeedLines(300, 900), {"A 20", "D 30", "N 800"}}),
+       .held_a = {.Enabled = 1,
+                  .BaseSpeed = 300,
+                  .MaxSpeed = 900,
+                  .Acceleration = 20,
+                  .Deceleration = 30,
+                  .IndexCount = 800}},
+      // One speed given: both go, the other as the station holds it.
+      {.a = {.MaxSpeed = 6000},
+       .after_reset_a = SpeedLines(1000, 6000),
+       .held_a = {.Enabled = 1, .MaxSpeed = 6000}},
+      // Limits are no start values: nothing more is sent.
+      {.a = {.MinPosition = -100, .MaxPosition = 500},
+       .after_reset_a = {},
+       .held_a = {.Enabled = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.after_reset_a));
+    CardStation t;
+    t.st.Settings.Axes[0] = c.a;
+    StartUp(t.st);
+    const int count = kTestCountA;
+    EXPECT_EQ(t.sim.Axis(1).commands,
+              Join({kStops, TestLog(count), TestLog(count), kStops, kDefaults, c.after_reset_a}));
+    EXPECT_EQ(t.sim.Axis(2).commands,
+              Join({kStops, TestLog(kTestCountB), TestLog(kTestCountB), kStops, kDefaults}));
+    EXPECT_EQ(t.st.AxisA, c.held_a);
+    EXPECT_EQ(t.st.AxisB, AxisSettings{});
   }
 }
 
