@@ -14,6 +14,8 @@
 #include "station/card_stop.h"
 #include "station/frame.h"
 #include "terminal/axis_status.h"
+#include "terminal/jog.h"
+#include "terminal/teach.h"
 
 namespace tqr {
 namespace {
@@ -128,33 +130,19 @@ void Homing(Station& st, BoardLink& link, int axis, const Answer& answer) {
   Home(link, st.BaseAddress, axis, answer.value);
 }
 
-void Point(Station& st, BoardLink& link, int axis, bool plus) {
-  if (plus) {
-    SetDirectionPlus(link, st.BaseAddress, axis);
-  } else {
-    SetDirectionMinus(link, st.BaseAddress, axis);
-  }
-  if (Taken(link)) st.Axis(axis).Direction = plus ? 1 : 0;
-}
-
 void DirectionPlus(Station& st, BoardLink& link, int axis, const Answer&) {
-  Point(st, link, axis, true);
+  SendDirection(st, link, axis, true);
 }
 
 void DirectionMinus(Station& st, BoardLink& link, int axis, const Answer&) {
-  Point(st, link, axis, false);
+  SendDirection(st, link, axis, false);
 }
 
 // The target in whole steps; the count is then the whole steps the move takes.
 void MoveTo(Station& st, BoardLink& link, int axis, const Answer& answer) {
   const float target = Steps(answer.value);
   const float count = std::fabs(target - Position(st, axis));
-  Point(st, link, axis, target > Position(st, axis));
-  SetIndexCount(link, st.BaseAddress, axis, count);
-  if (!Taken(link)) return;
-  st.Axis(axis).IndexCount = count;
-  StartIndex(link, st.BaseAddress, axis);
-  if (Taken(link)) Position(st, axis) = target;
+  if (SendMove(st, link, axis, target > Position(st, axis), count)) Position(st, axis) = target;
 }
 
 void Go(Station& st, BoardLink& link, int axis, const Answer&) {
@@ -278,8 +266,8 @@ const TerminalCommand* CommandForKey(const std::string& key) {
 
 // A command with lines draws the prompt box first. A question for a number takes only
 // a number ("" or blanks give 0): other text brings "Redo from start" inside the box and
-// the same question again.
-void RunCommand(Station& st, const TerminalCommand& command) {
+// the same question again. False when the answer ended the command.
+bool AskFor(Station& st, const TerminalCommand& command, Answer& answer) {
   Console& c = st.console;
   bool redo = false;  // the last answer was no number
   for (;;) {
@@ -295,7 +283,7 @@ void RunCommand(Station& st, const TerminalCommand& command) {
         c.Print(line.text);
       }
     }
-    Answer answer;
+    answer = {};
     if (command.ask_row != 0) c.Locate(command.ask_row, command.ask_col);
     if (command.ask != kNone) {
       answer.text = c.LineInput();
@@ -310,18 +298,54 @@ void RunCommand(Station& st, const TerminalCommand& command) {
       }
     }
     const Verdict verdict = command.check ? command.check(st, answer) : Verdict::kAccept;
-    if (verdict == Verdict::kEnd) return;
-    if (verdict == Verdict::kAskAgain) continue;
-    if (command.for_card) command.for_card(st, answer);
-    if (command.for_axis) {
-      BoardLink link = st.Board();
-      link.halt_on_refusal = true;
-      for (int axis = 1; axis <= 2 && Taken(link); ++axis)
-        if (st.Axis(axis).Enabled == 1) command.for_axis(st, link, axis, answer);
-      if (!Taken(link)) ShowNoAnswer(st, link.refused);
-    }
-    return;
+    if (verdict == Verdict::kEnd) return false;
+    if (verdict == Verdict::kAccept) return true;
   }
+}
+
+void CarryOut(Station& st, const TerminalCommand& command, const Answer& answer) {
+  if (command.for_card) command.for_card(st, answer);
+  if (command.for_axis) {
+    BoardLink link = st.Board();
+    link.halt_on_refusal = true;
+    for (int axis = 1; axis <= 2 && Taken(link); ++axis)
+      if (st.Axis(axis).Enabled == 1) command.for_axis(st, link, axis, answer);
+    if (!Taken(link)) ShowNoAnswer(st, link.refused);
+  }
+}
+
+// What "R" does again: a command with its answer, or a jog.
+struct LastCommand {
+  const TerminalCommand* command = nullptr;
+  Answer answer;
+  JogMove jog;
+};
+
+void RunJog(Station& st, JogState& jog, JogMove move) {
+  if (Jog(st, jog, move) == JogOutcome::kNoAnswer) ShowNoAnswer(st, move.axis);
+}
+
+// The jog, step, teach and repeat keys; false for any other key.
+bool RunJogKey(Station& st, JogState& jog, LastCommand& last, const std::string& key) {
+  if (const JogMove move = JogMoveForKey(key); move.axis != 0) {
+    last = {.jog = move};
+    RunJog(st, jog, move);
+  } else if (ChangeJogStep(jog, key)) {
+  } else if (key == "T" || key == "t") {
+    Teach(st, jog);
+  } else if (key == "R" || key == "r") {
+    if (last.jog.axis != 0) {
+      RunJog(st, jog, last.jog);
+    } else if (last.command != nullptr) {
+      // The answer is checked again: a target may be out of reach from here.
+      const TerminalCommand& command = *last.command;
+      if (!command.check || command.check(st, last.answer) == Verdict::kAccept)
+        CarryOut(st, command, last.answer);
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 struct MenuRow {
@@ -357,10 +381,13 @@ void SayCardStopped(Console& c) {
 
 Next RunTerminal(Station& st) {
   Console& c = st.console;
+  JogState jog;
+  LastCommand last;
   for (;;) {
     c.Color(kWhite, kBlue);
     DrawAxisStatus(st);
     DrawTerminalMenu(c);
+    if (jog.shown) DrawJogBox(c, jog);
     c.Color(kBlue, kWhite);
     c.Locate(13, 1);
     c.Print("ENTER COMMAND CHOICE: ");
@@ -375,12 +402,18 @@ Next RunTerminal(Station& st) {
         c.SetCursorVisible(false);
         RedrawScreen(st);
         return Next::MainMode;
+      } else if (RunJogKey(st, jog, last, key)) {
+        break;
       } else {
         command = CommandForKey(key);  // any other key is ignored
       }
     }
     c.SetCursorVisible(false);
-    RunCommand(st, *command);
+    if (command == nullptr) continue;
+    Answer answer;
+    if (!AskFor(st, *command, answer)) continue;
+    last = {.command = command, .answer = answer};
+    CarryOut(st, *command, answer);
   }
 }
 

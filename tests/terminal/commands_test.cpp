@@ -439,7 +439,7 @@ TEST(TerminalCycle, OtherKeysAreIgnoredWithoutARedraw) {
   TerminalStation quiet;
   quiet.Run();
   TerminalStation ts;
-  ts.t.console.Keys({key::F(1), key::F(10), key::kUp, "q", "S", "7", " ", key::kBackspace});
+  ts.t.console.Keys({key::F(1), key::F(10), key::kHome, "q", "S", "7", " ", key::kBackspace});
   ts.Run();
   EXPECT_EQ(ts.t.console.Version(), quiet.t.console.Version()) << "the screen was drawn once";
   EXPECT_EQ(testing::Utf8Screen(ts.t.console), testing::Utf8Screen(quiet.t.console));
