@@ -1,5 +1,7 @@
 #include "terminal/jog.h"
 
+#include <algorithm>
+
 #include "board/axis_parameters.h"
 #include "board/motion.h"
 #include "console/keys.h"
@@ -29,9 +31,18 @@ JogMove JogMoveForKey(const std::string& key) {
   return {};
 }
 
+JogState StartJogging(const Station& st) {
+  JogState jog;
+  jog.steps = st.Settings.JogSteps;
+  if (jog.steps.empty()) jog.steps = {kFirstJogStep};
+  const auto first = std::find(jog.steps.begin(), jog.steps.end(), kFirstJogStep);
+  if (first != jog.steps.end()) jog.step = static_cast<size_t>(first - jog.steps.begin());
+  return jog;
+}
+
 bool ChangeJogStep(JogState& jog, const std::string& key) {
   if (key == key::kPageUp) {
-    if (jog.step + 1 < kJogSteps.size()) ++jog.step;
+    if (jog.step + 1 < jog.steps.size()) ++jog.step;
   } else if (key == key::kPageDown) {
     if (jog.step > 0) --jog.step;
   } else {
@@ -43,7 +54,7 @@ bool ChangeJogStep(JogState& jog, const std::string& key) {
 }
 
 int JogStep(const JogState& jog) {
-  return kJogSteps[jog.step];
+  return jog.steps[jog.step];
 }
 
 void SendDirection(Station& st, BoardLink& link, int axis, bool plus) {

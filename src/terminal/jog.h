@@ -5,19 +5,20 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "board/transfer.h"
 #include "station/station.h"
 
 namespace tqr {
 
-// The jog steps, in steps; Page Up takes the next larger one.
-inline constexpr std::array<int, 4> kJogSteps = {1, 10, 100, 1000};
-inline constexpr size_t kFirstJogStep = 1;  // 10 steps
+// The jog step terminal mode starts with, where the settings list it.
+inline constexpr int kFirstJogStep = 10;
 
 // What jogging shows in the prompt box; lives as long as terminal mode.
 struct JogState {
-  size_t step = kFirstJogStep;       // index into kJogSteps
+  std::vector<int> steps;            // in steps, as the settings list them; Page Up the next
+  size_t step = 0;                   // index into `steps`
   std::string last;                  // the last jog, "A +100"; empty before the first
   bool shown = false;                // a jog or teach key was used: the box is drawn
   std::array<std::string, 2> notes;  // under the jog line until the next such key
@@ -31,6 +32,8 @@ struct JogMove {
 
 enum class JogOutcome { kMoved, kBusy, kNoAnswer };
 
+// Jogging as terminal mode begins: the settings' jog steps, at 10 where that is one.
+JogState StartJogging(const Station& st);
 // The jog an arrow key makes.
 JogMove JogMoveForKey(const std::string& key);
 // Page Up or Page Down: the next larger or smaller step (none past the ends); false for

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "program/command_set.h"
+#include "program/jump_follow.h"
 #include "station/list_view.h"
+#include "station/program_changes.h"
 
 namespace tqr {
 namespace {
@@ -97,14 +99,18 @@ std::string AxisChoiceAt(const Station& st, int line) {
   return std::string(st.AxisA.Enabled == 1 ? "A" : "") + (st.AxisB.Enabled == 1 ? "B" : "");
 }
 
-int InsertTaughtLines(Station& st, std::span<const ProgramLine> lines) {
+int InsertTaughtLines(Station& st, std::span<const ProgramLine> lines, int* followed) {
   ProgramTable& table = st.ProgramTable;
   const int count = LineCount(table);
   const int n = static_cast<int>(lines.size());
   if (count + n > kMaxProgramLines) return 0;
+  ChangeRecorder recorder(st);
   const int first = InsertionLine(st);
   for (int r = count; r >= first; --r) table[r + n] = table[r];
   std::copy(lines.begin(), lines.end(), &table[first]);
+  // The jumps behind follow their lines, as they do for lines typed in insert mode.
+  if (followed != nullptr) *followed = FollowInsertedLines(table, first, n, count);
+  recorder.Record(st, "TEACH " + LinesText(first, n), {.at = first, .added = n});
   st.CurrentLine = static_cast<float>(first + n);
   for (int i = 0; i < n; ++i) AdvanceWindowRow(st);
   return first;
@@ -120,12 +126,14 @@ void Teach(Station& st, JogState& jog) {
   const Teaching t = TeachLines(axes, AxisChoiceAt(st, InsertionLine(st)));
   std::vector<std::string> notes;
   if (!t.lines.empty()) {
-    const int first = InsertTaughtLines(st, t.lines);
+    int followed = 0;
+    const int first = InsertTaughtLines(st, t.lines, &followed);
     if (first == 0) {
       notes.push_back("PROGRAM FULL - 1000 LINES");
     } else {
       const int last = first + static_cast<int>(t.lines.size()) - 1;
       notes.push_back("TAUGHT LINES " + std::to_string(first) + "-" + std::to_string(last));
+      if (followed != 0) notes.push_back(JumpsFollowedText(followed));
     }
   }
   for (const std::string& why : t.not_taught)

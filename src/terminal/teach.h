@@ -34,9 +34,10 @@ Teaching TeachLines(const std::array<TaughtAxis, 2>& axes, std::string_view choi
 // terminal's (a run from the PC starts with it). "A", "B", "AB" or "".
 std::string AxisChoiceAt(const Station& st, int line);
 // Inserts `lines` at the current line as insert mode does (the lines from there move
-// down with their breakpoints, the current line with them); the first line written,
+// down with their breakpoints, the current line with them, and the jumps that name
+// them follow: how many in `followed`), as one step to undo; the first line written,
 // or 0 when the table has no room for them.
-int InsertTaughtLines(Station& st, std::span<const ProgramLine> lines);
+int InsertTaughtLines(Station& st, std::span<const ProgramLine> lines, int* followed = nullptr);
 // "T": teaches the current positions and says in the jog box what was written.
 void Teach(Station& st, JogState& jog);
 

@@ -381,7 +381,7 @@ void SayCardStopped(Console& c) {
 
 Next RunTerminal(Station& st) {
   Console& c = st.console;
-  JogState jog;
+  JogState jog = StartJogging(st);
   LastCommand last;
   for (;;) {
     c.Color(kWhite, kBlue);

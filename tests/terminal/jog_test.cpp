@@ -329,6 +329,28 @@ TEST(Teach, TInsertsAtTheCurrentLineWhichMovesDownWithItsBreakpoint) {
   EXPECT_FALSE(js.AnythingWritten()) << "teaching moves nothing";
 }
 
+// Teaching is one step to undo, and the jumps behind the taught lines follow them.
+TEST(Teach, TaughtLinesAreOneStepToUndoAndJumpsFollowThem) {
+  JogStation js;
+  Program(js.st, {{"ACCL", "5"}, {"GOTO", "3"}, {"QUIT"}});
+  const ProgramTable before = js.st.ProgramTable;
+  js.st.CurrentLine = 2;
+  js.st.AxisA.Enabled = 1;
+  js.st.AxisB.Enabled = 0;
+  js.st.TerminalPosition = {40, 0};
+  js.Press({"T"});
+  js.Run();
+  const int taught = js.st.CurrentLine - 2;
+  ASSERT_GT(taught, 0);
+  EXPECT_EQ(js.st.ProgramTable[2 + taught].Mnemonic, "GOTO");
+  EXPECT_EQ(js.st.ProgramTable[2 + taught].Param1, std::to_string(3 + taught))
+      << "the GOTO still names the QUIT";
+  EXPECT_EQ(js.BoxText(20), "1 JUMP FOLLOWED ITS LINE");
+  ASSERT_EQ(js.st.History.UndoSteps(), 1u);
+  js.st.History.Undo(js.st.ProgramTable);
+  EXPECT_TRUE(js.st.ProgramTable.rows == before.rows);
+}
+
 TEST(Teach, AFullProgramTakesNoLines) {
   JogStation js;
   for (int n = 1; n <= kMaxProgramLines - 2; ++n) js.st.ProgramTable[n].Mnemonic = "WAIT";
