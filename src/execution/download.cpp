@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "board/axis_parameters.h"
 #include "board/motion.h"
+#include "execution/preview.h"
 #include "program/command_set.h"
 #include "station/frame.h"
 
@@ -38,6 +40,7 @@ struct Translation {
   Op op;
   void (*send)(Download& d, float p1, float p2);
   SentOperand operand = SentOperand::kAsWritten;
+  char letter = 0;  // the first byte it stores; 0: none
 };
 
 void NothingSent(Download&, float, float) {}
@@ -49,54 +52,107 @@ using enum Op;
 // bytes of memory, sends its number as two bytes, that low byte first, so the card's
 // memory is filled exactly as the lines were numbered. In Op order.
 constexpr auto kTranslations = std::to_array<Translation>({
-    {kDirPlus, [](Download& d, float, float) { d.Text("+"); }},
-    {kDirMinus, [](Download& d, float, float) { d.Text("-"); }},
-    {kAccl, [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); }},
-    {kBase,
-     [](Download& d, float p1, float) {
-       SetSpeeds(d.link, d.base, d.axis, p1, d.max_speed);
-       d.base_speed = p1;
-     }},
-    {kDecl, [](Download& d, float p1, float) { SetDeceleration(d.link, d.base, d.axis, p1); }},
-    {kFnsh, NothingSent},
-    {kGo, [](Download& d, float, float) { StartIndex(d.link, d.base, d.axis); }},
-    {kHome, [](Download& d, float p1, float) { Home(d.link, d.base, d.axis, p1 == 0 ? 0 : 1); }},
-    {kInpt, [](Download& d, float p1, float p2) { d.Branch("I", p1, p2); }, SentOperand::kPatternByte},
-    {kGoto, [](Download& d, float p1, float) { d.Branch("L", 0, p1); }},
-    {kLoop, [](Download& d, float p1, float p2) { d.Branch("L", p2, p1); }, SentOperand::kLoopCount},
-    {kMax,
-     [](Download& d, float p1, float) {
-       SetSpeeds(d.link, d.base, d.axis, d.base_speed, p1);
-       d.max_speed = p1;
-     }},
-    {kNum, [](Download& d, float p1, float) { SetIndexCount(d.link, d.base, d.axis, p1); }},
-    {kOut,
-     [](Download& d, float p1, float) {
-       d.Text("O");
-       SendNumber(d.link, d.base, d.axis, p1, 2);
-     },
-     SentOperand::kPatternWord},
-    {kPos,
-     [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); },
-     SentOperand::kWord},
-    {kQuit, [](Download& d, float, float) { d.Text("Q"); }},
-    {kUntl,
-     [](Download& d, float p1, float) {
-       d.Text("E");
-       d.Byte(p1);
-     },
-     SentOperand::kPatternByte},
-    {kWait,
-     [](Download& d, float p1, float) {
-       d.Text("E");
-       SendNumber(d.link, d.base, d.axis, p1, 2);
-     },
-     SentOperand::kWholeWord},
-    {kAxis, NothingSent},
-    {kSetz, [](Download& d, float, float) { ZeroPosition(d.link, d.base, d.axis); }},
-    {kUnit, NothingSent},
+    {.op = kDirPlus, .send = [](Download& d, float, float) { d.Text("+"); }, .letter = '+'},
+    {.op = kDirMinus, .send = [](Download& d, float, float) { d.Text("-"); }, .letter = '-'},
+    {.op = kAccl,
+     .send = [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); },
+     .letter = 'A'},
+    {.op = kBase,
+     .send =
+         [](Download& d, float p1, float) {
+           SetSpeeds(d.link, d.base, d.axis, p1, d.max_speed);
+           d.base_speed = p1;
+         },
+     .letter = 'B'},
+    {.op = kDecl,
+     .send = [](Download& d, float p1, float) { SetDeceleration(d.link, d.base, d.axis, p1); },
+     .letter = 'D'},
+    {.op = kFnsh, .send = NothingSent},
+    {.op = kGo, .send = [](Download& d, float, float) { StartIndex(d.link, d.base, d.axis); }, .letter = 'G'},
+    {.op = kHome,
+     .send = [](Download& d, float p1, float) { Home(d.link, d.base, d.axis, p1 == 0 ? 0 : 1); },
+     .letter = 'H'},
+    {.op = kInpt,
+     .send = [](Download& d, float p1, float p2) { d.Branch("I", p1, p2); },
+     .operand = SentOperand::kPatternByte,
+     .letter = 'I'},
+    {.op = kGoto, .send = [](Download& d, float p1, float) { d.Branch("L", 0, p1); }, .letter = 'L'},
+    {.op = kLoop,
+     .send = [](Download& d, float p1, float p2) { d.Branch("L", p2, p1); },
+     .operand = SentOperand::kLoopCount,
+     .letter = 'L'},
+    {.op = kMax,
+     .send =
+         [](Download& d, float p1, float) {
+           SetSpeeds(d.link, d.base, d.axis, d.base_speed, p1);
+           d.max_speed = p1;
+         },
+     .letter = 'B'},
+    {.op = kNum,
+     .send = [](Download& d, float p1, float) { SetIndexCount(d.link, d.base, d.axis, p1); },
+     .letter = 'N'},
+    {.op = kOut,
+     .send =
+         [](Download& d, float p1, float) {
+           d.Text("O");
+           SendNumber(d.link, d.base, d.axis, p1, 2);
+         },
+     .operand = SentOperand::kPatternWord,
+     .letter = 'O'},
+    {.op = kPos,
+     .send = [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); },
+     .operand = SentOperand::kWord,
+     .letter = 'P'},
+    {.op = kQuit, .send = [](Download& d, float, float) { d.Text("Q"); }, .letter = 'Q'},
+    {.op = kUntl,
+     .send =
+         [](Download& d, float p1, float) {
+           d.Text("E");
+           d.Byte(p1);
+         },
+     .operand = SentOperand::kPatternByte,
+     .letter = 'E'},
+    {.op = kWait,
+     .send =
+         [](Download& d, float p1, float) {
+           d.Text("E");
+           SendNumber(d.link, d.base, d.axis, p1, 2);
+         },
+     .operand = SentOperand::kWholeWord,
+     .letter = 'E'},
+    {.op = kAxis, .send = NothingSent},
+    {.op = kSetz, .send = [](Download& d, float, float) { ZeroPosition(d.link, d.base, d.axis); }, .letter = 'Z'},
+    {.op = kUnit, .send = NothingSent},
 });
 static_assert(CoversEveryOp(kTranslations));
+
+// Findings the dialog box has room for; a last row says how many more there are.
+constexpr int kFindingsShown = 3;
+
+// The findings that concern the card alone, shown before anything is sent; true when there
+// are none or the operator sends all the same.
+bool SendDespiteFindings(Station& st) {
+  std::vector<std::string> texts;
+  for (const CheckEntry& entry : CheckProgram(st.ProgramTable, StationCard(st)))
+    if (entry.target == CheckTarget::kCard) texts.push_back(CheckLineText(entry));
+  if (texts.empty()) return true;
+  Console& c = st.console;
+  DrawDialogBox(c);
+  const int count = static_cast<int>(texts.size());
+  const int shown = count > kFindingsShown ? kFindingsShown - 1 : count;
+  for (int i = 0; i < shown; ++i) {
+    c.Locate(20 + i, 3);
+    c.Print(texts[i].substr(0, Screen::kCols - 6));
+  }
+  if (shown < count) {
+    c.Locate(20 + shown, 3);
+    c.Print("AND " + std::to_string(count - shown) + " MORE (PREVIEW: OPTION MENU F8)");
+  }
+  c.Locate(23, 3);
+  c.Print("SEND ALL THE SAME (Y/N)");
+  const std::string answer = c.LineInput();
+  return answer == "Y" || answer == "y";
+}
 
 void SendLine(Download& d, const ProgramLine& line) {
   const Op op = LineOp(line);
@@ -108,6 +164,10 @@ void SendLine(Download& d, const ProgramLine& line) {
 
 SentOperand SentOperandOf(Op op) {
   return op == kUnknown ? SentOperand::kAsWritten : kTranslations[Index(op)].operand;
+}
+
+char StoredLetterOf(Op op) {
+  return op == kUnknown ? 0 : kTranslations[Index(op)].letter;
 }
 
 int NumberLines(ProgramTable& table) {
@@ -147,8 +207,22 @@ int FirstLoopBeyondTheCard(const ProgramTable& table) {
   return 0;
 }
 
+std::vector<ProgramLineAt> DownloadedLines(const ProgramTable& table) {
+  std::vector<ProgramLineAt> lines;
+  const int count = LineCount(table);
+  for (int n = 1; n <= count; ++n) {
+    if (CommandLength(table[n].Mnemonic) == 0) continue;  // nothing of it is held
+    lines.push_back({static_cast<int>(TextValue(table[n].BoardOffset)), n, table[n].Mnemonic});
+  }
+  return lines;
+}
+
 Next SendProgram(Station& st) {
   Console& c = st.console;
+  if (!SendDespiteFindings(st)) {
+    DrawOptionMenu(c);
+    return Next::Stay;
+  }
   st.AxisChoice =
       ChosenAxis(AskInDialog(c, "SEND PROGRAM TO AXIS A OR AXIS B:"), st.AxisChoice, false);
   const int size = NumberLines(st.ProgramTable);
@@ -174,6 +248,8 @@ Next SendProgram(Station& st) {
     DrawOptionMenu(c);
     return Next::Stay;
   }
+  if (st.SimulatedCard != nullptr)
+    st.SimulatedCard->NameLines(static_cast<int>(st.AxisChoice), DownloadedLines(st.ProgramTable));
   ShowInDialog(c, "PROGRAM SENT");
   c.Present();  // the message must be seen during the pause
   ShortPause(link);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,16 @@ constexpr ScriptOption kScriptOptions[] = {
     {"--preview", Mode::kPreview},
 };
 constexpr std::string_view kPortDeviceOption = "--port-device";
+constexpr std::string_view kTargetOption = "--target";
+
+struct TargetName {
+  std::string_view name;
+  CheckTarget target;
+};
+constexpr TargetName kTargetNames[] = {
+    {"pc", CheckTarget::kPc},
+    {"card", CheckTarget::kCard},
+};
 
 CommandLine Wrong(CommandLine line, std::string what) {
   line.mode = Mode::kWrong;
@@ -60,6 +71,8 @@ std::string UsageText(const ProgramInfo& program) {
       "  -V, --version         show the version and exit\n"
       "      --check FILE      the preview's checks of the program FILE, one per line;\n"
       "                        exit 0 when there are none, 1 when there are\n"
+      "      --target pc|card  with --check: only the findings that concern a run from\n"
+      "                        the PC, or a download and a run on the card\n"
       "      --list FILE       the printed listing of FILE, as F4 of the option menu\n"
       "                        sends it to the spooler\n"
       "      --preview FILE    the preview's picture of FILE as text (in colour on a\n"
@@ -96,7 +109,7 @@ class NoPrinter final : public Printer {
 
 // The preview as a station just started with `table` loaded would show it, on a card
 // with both axes as start-up leaves it.
-std::string PreviewText(std::unique_ptr<ProgramTable> table, bool colours) {
+PreviewResult PreviewOf(std::unique_ptr<ProgramTable> table) {
   NoConsole console;
   SteadyClock clock;
   EmptyBus card;
@@ -104,18 +117,25 @@ std::string PreviewText(std::unique_ptr<ProgramTable> table, bool colours) {
   std::error_code ec;
   auto st = std::make_unique<Station>(console, clock, card, printer, fs::current_path(ec));
   st->ProgramTable = std::move(*table);
+  return PreviewProgram(*st, CardModel{});
+}
+
+std::string PreviewText(std::unique_ptr<ProgramTable> table, bool colours) {
   Screen screen;
-  DrawPreview(screen, PreviewProgram(*st, CardModel{}));
+  DrawPreview(screen, PreviewOf(std::move(table)));
   return ScreenText(screen, colours);
 }
 
-std::string ChecksText(const ProgramTable& table, int* found) {
-  const std::vector<CheckEntry> checks = CheckProgram(table, CardModel{});
-  *found = static_cast<int>(checks.size());
-  if (checks.empty()) return std::string(kNoProblems) + "\n";
+// The findings that concern `target`, the preview's run included, one per line.
+std::string ChecksText(std::unique_ptr<ProgramTable> table, CheckTarget target, int* found) {
   std::string text;
-  for (const CheckEntry& check : checks) text += CheckLineText(check) + "\n";
-  return text;
+  *found = 0;
+  for (const CheckEntry& check : PreviewOf(std::move(table)).checks) {
+    if (!Concerns(check, target)) continue;
+    text += CheckLineText(check) + "\n";
+    ++*found;
+  }
+  return *found == 0 ? std::string(kNoProblems) + "\n" : text;
 }
 
 // Writes all of `text` to `fd`; false with errno set when it cannot.
@@ -139,6 +159,7 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
   const std::string name(program.name);
   bool operands_only = false;
   bool have_operand = false;
+  bool have_target = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (operands_only || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -186,6 +207,18 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
       have_operand = true;
       continue;
     }
+    if (option == kTargetOption) {
+      std::string name;
+      if (!value(&name) || name.empty())
+        return Wrong(line, "option '" + option + "' needs pc or card");
+      const auto known = std::find_if(std::begin(kTargetNames), std::end(kTargetNames),
+                                      [&](const TargetName& t) { return t.name == name; });
+      if (known == std::end(kTargetNames))
+        return Wrong(line, "unknown target '" + name + "' (pc or card)");
+      line.target = known->target;
+      have_target = true;
+      continue;
+    }
     if (program.real_card && option == kPortDeviceOption) {
       if (!value(&line.port_device) || line.port_device.empty())
         return Wrong(line, "option '" + option + "' needs a PATH");
@@ -193,6 +226,8 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
     }
     return Wrong(line, "unknown option '" + (option.starts_with("--") ? option : arg) + "'");
   }
+  if (have_target && line.mode != Mode::kCheck)
+    return Wrong(line, "option '" + std::string(kTargetOption) + "' goes with --check");
   return line;
 }
 
@@ -245,7 +280,7 @@ Answer AnswerWithoutStation(const CommandLine& line, bool colours) {
         answer.out = PreviewText(std::move(table), colours);
       } else {
         int found = 0;
-        answer.out = ChecksText(*table, &found);
+        answer.out = ChecksText(std::move(table), line.target, &found);
         answer.status = found > 0 ? 1 : 0;
       }
       break;

@@ -29,6 +29,14 @@ struct CardProgramView {
   bool operator==(const CardProgramView&) const = default;
 };
 
+// A line of the station's program where its download put it in an axis's memory.
+struct ProgramLineAt {
+  int offset = 0;
+  int line = 0;
+  std::string mnemonic;
+  bool operator==(const ProgramLineAt&) const = default;
+};
+
 struct CardAxisView {
   bool fitted = false;
   long position = 0;  // steps, counting the part of a running move already run
@@ -43,6 +51,9 @@ struct CardAxisView {
   size_t program_bytes = 0;  // held from the last download
   bool started = false;      // "R" arrived since the last download
   CardProgramView program;   // what the card's processor does with it
+  // The held program's lines as the station downloaded them, in offset order; empty
+  // where the station does not know them.
+  std::vector<ProgramLineAt> lines;
   bool operator==(const CardAxisView&) const = default;
 };
 
