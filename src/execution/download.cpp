@@ -126,29 +126,32 @@ constexpr auto kTranslations = std::to_array<Translation>({
 });
 static_assert(CoversEveryOp(kTranslations));
 
-// Findings the dialog box has room for; a last row says how many more there are.
-constexpr int kFindingsShown = 3;
-
-// The findings that concern the card alone, shown before anything is sent; true when there
-// are none or the operator sends all the same.
+// The findings that concern the card, by their lines, before anything is sent; true when
+// there are none or the operator sends all the same. The dialog box has no room for
+// their texts: the preview shows them.
 bool SendDespiteFindings(Station& st) {
-  std::vector<std::string> texts;
+  std::vector<int> lines;
   for (const CheckEntry& entry : CheckProgram(st.ProgramTable, StationCard(st)))
-    if (entry.target == CheckTarget::kCard) texts.push_back(CheckLineText(entry));
-  if (texts.empty()) return true;
+    if (entry.target == CheckTarget::kCard && (lines.empty() || lines.back() != entry.line))
+      lines.push_back(entry.line);
+  if (lines.empty()) return true;
+  constexpr size_t kRoom = 45;  // columns inside the dialog box
+  std::string where = "CARD FINDINGS AT LINE " + std::to_string(lines[0]);
+  size_t shown = 1;
+  for (; shown < lines.size(); ++shown) {
+    const std::string next = ", " + std::to_string(lines[shown]);
+    const std::string more = " AND " + std::to_string(lines.size() - shown - 1) + " MORE";
+    if (where.size() + next.size() + (shown + 1 < lines.size() ? more.size() : 0) > kRoom) break;
+    where += next;
+  }
+  if (shown < lines.size()) where += " AND " + std::to_string(lines.size() - shown) + " MORE";
   Console& c = st.console;
   DrawDialogBox(c);
-  const int count = static_cast<int>(texts.size());
-  const int shown = count > kFindingsShown ? kFindingsShown - 1 : count;
-  for (int i = 0; i < shown; ++i) {
-    c.Locate(20 + i, 3);
-    c.Print(texts[i].substr(0, Screen::kCols - 6));
-  }
-  if (shown < count) {
-    c.Locate(20 + shown, 3);
-    c.Print("AND " + std::to_string(count - shown) + " MORE (PREVIEW: OPTION MENU F8)");
-  }
-  c.Locate(23, 3);
+  c.Locate(20, 3);
+  c.Print(where);
+  c.Locate(21, 3);
+  c.Print("THE PREVIEW (OPTION MENU F8) SAYS WHAT");
+  c.Locate(22, 3);
   c.Print("SEND ALL THE SAME (Y/N)");
   const std::string answer = c.LineInput();
   return answer == "Y" || answer == "y";
@@ -219,10 +222,6 @@ std::vector<ProgramLineAt> DownloadedLines(const ProgramTable& table) {
 
 Next SendProgram(Station& st) {
   Console& c = st.console;
-  if (!SendDespiteFindings(st)) {
-    DrawOptionMenu(c);
-    return Next::Stay;
-  }
   st.AxisChoice =
       ChosenAxis(AskInDialog(c, "SEND PROGRAM TO AXIS A OR AXIS B:"), st.AxisChoice, false);
   const int size = NumberLines(st.ProgramTable);
@@ -236,6 +235,12 @@ Next SendProgram(Station& st) {
     refusal = "LINE " + std::to_string(loop) + ": LOOP COUNT " +
               NumberTextTrimmed(CardLoopTimes(st.ProgramTable[loop])) + ", LIMIT " +
               std::to_string(kMostCardLoopTimes);
+  }
+  // A program refused anyway or sent to no axis needs no question.
+  const bool sends = refusal.empty() && (st.AxisChoice == 1 || st.AxisChoice == 2);
+  if (sends && !SendDespiteFindings(st)) {
+    DrawOptionMenu(c);
+    return Next::Stay;
   }
   BoardLink link = st.Board();
   link.halt_on_refusal = true;

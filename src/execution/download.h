@@ -52,11 +52,12 @@ void DownloadProgram(BoardLink& link, float base, float axis, const ProgramTable
 // Where each line that takes memory lies in it, after NumberLines: what the card panel
 // names a held program's offsets by.
 std::vector<ProgramLineAt> DownloadedLines(const ProgramTable& table);
-// Option menu F5: shows the findings of the checks that concern the card and asks
-// whether to send all the same (when there are any), asks for the axis, numbers the lines, refuses
-// a program larger than the card's memory or with a LOOP count the card cannot take, otherwise
-// downloads it and shows "PROGRAM SENT" for a short pause; a download the axis stops taking ends
-// there with "PROGRAM NOT SENT" and the axis, until a key.
+// Option menu F5: asks for the axis, numbers the lines, refuses a program larger than
+// the card's memory or with a LOOP count the card cannot take; before sending to an axis,
+// shows the checks' findings that concern the card (when there are any) and asks
+// "SEND ALL THE SAME (Y/N)"; then downloads it and shows "PROGRAM SENT" for a short
+// pause; a download the axis stops taking ends there with "PROGRAM NOT SENT" and the
+// axis, until a key.
 Next SendProgram(Station& st);
 
 }  // namespace tqr

@@ -387,13 +387,8 @@ std::optional<std::string> RangeFinding(const ProgramLine& line) {
   return head + low + " TO " + high;
 }
 
-bool Whole(double value, double high) {
-  return value >= 0 && value <= high && value == std::floor(value);
-}
-
-// What a download sends for a line that it cannot carry as written, as the card would
-// take it: a pattern as the low byte of its number (OUT with the next byte too), a wait
-// or a position as two bytes.
+// What a download sends for a line the card runs but cannot take as written: a LOOP
+// count past the card's, a position as two bytes.
 std::optional<std::string> TransferFinding(const ProgramLine& line) {
   const std::string& m = line.Mnemonic;
   const SentOperand sent_as = SentOperandOf(LineOp(line));
@@ -406,16 +401,8 @@ std::optional<std::string> TransferFinding(const ProgramLine& line) {
       return "LOOP COUNT " + NumberTextTrimmed(times) + ", LIMIT " +
              std::to_string(kMostCardLoopTimes);
   }
-  if (sent_as == SentOperand::kPatternByte || sent_as == SentOperand::kPatternWord) {
-    // An X (or any other letter) ends the number the pattern goes out as.
-    if (line.Param1.find_first_not_of("0123456789") == std::string::npos && Whole(p1, 255))
-      return std::nullopt;
-    std::string sent = std::to_string(bytes[0]);
-    if (sent_as == SentOperand::kPatternWord) sent.append(" ").append(std::to_string(bytes[1]));
-    return m + " " + line.Param1 + " SENT AS " + sent;
-  }
-  if ((sent_as == SentOperand::kWholeWord && !Whole(p1, 65535)) ||
-      (sent_as == SentOperand::kWord && !(p1 >= 0 && p1 <= 65535)))
+  // Patterns and WAIT seconds need none: the card halts at their lines.
+  if (sent_as == SentOperand::kWord && !(p1 >= 0 && p1 <= 65535))
     return m + " " + NumberTextTrimmed(p1) + " SENT AS " + std::to_string(word);
   return std::nullopt;
 }

@@ -93,7 +93,7 @@ std::string ProgramText(const CardAxisView& axis) {
     case ProgramRun::kQuit:
       return "ENDED BY ITS Q AT " + at;
     case ProgramRun::kStopped:
-      return "STOPPED BY THE PC AT " + at;
+      return "STOPPED BY PC AT " + at;
     case ProgramRun::kHalted:
       return "HALTED AT " + at + ": " + (line ? line->mnemonic : program.reason);
   }

@@ -145,8 +145,7 @@ constexpr CardCommand kCardCommands[] = {
      .operands = 2,
      .stored_operands = 1,
      .handler = ProgramHeader,
-     .in_program = InProgram::kHalts,
-     .halt = "E UNTL/WAIT"},
+     .in_program = InProgram::kHalts},
     {.letter = 'L',
      .operands = 0,
      .stored_operands = 2,
@@ -156,13 +155,11 @@ constexpr CardCommand kCardCommands[] = {
      .operands = 0,
      .stored_operands = 2,
      .comma = true,
-     .in_program = InProgram::kHalts,
-     .halt = "I NO PATTERN"},
+     .in_program = InProgram::kHalts},
     {.letter = 'O',
      .operands = 0,
      .stored_operands = 2,
-     .in_program = InProgram::kHalts,
-     .halt = "O NO PATTERN"},
+     .in_program = InProgram::kHalts},
 };
 
 }  // namespace

@@ -27,7 +27,6 @@ struct CardCommand {
   CommandHandler handler = nullptr;  // nullptr: only logged
   bool comma = false;                // a download sends a "," before its last operand; not stored
   InProgram in_program = InProgram::kCarried;
-  const char* halt = nullptr;  // kHalts: why, as the panel shows it
 };
 
 // The row of `letter`, or nullptr for a byte that is no command.

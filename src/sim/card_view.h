@@ -25,7 +25,7 @@ struct CardProgramView {
   ProgramRun run = ProgramRun::kNotStarted;
   int offset = 0;       // running: of the command being carried out; ended: where
   std::string command;  // running: that command as in the command log ("N 400")
-  std::string reason;   // halted: why ("E UNTL/WAIT")
+  std::string reason;   // halted: the byte it halted at ("O"; "X?" for no command)
   bool operator==(const CardProgramView&) const = default;
 };
 

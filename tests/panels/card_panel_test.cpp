@@ -180,7 +180,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
        },
        {{3, " │ POSITION          5         0 │  "},
         {11, " │ A ENDED AFTER ITS LAST BYTE   │  "},
-        {12, " │ B HALTED AT BYTE 1: O NO PATTE│  "}}},
+        {12, " │ B HALTED AT BYTE 1: O         │  "}}},
       {"programs ended by their own Q and by the PC's",
        FittedAxes::kBoth,
        [](Card& c) {
@@ -194,7 +194,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
        },
        {{5, " │ DIRECTION         -         + │  "},
         {11, " │ A ENDED BY ITS Q AT BYTE 1    │  "},
-        {12, " │ B STOPPED BY THE PC AT BYTE 3 │  "}}},
+        {12, " │ B STOPPED BY PC AT BYTE 3     │  "}}},
       {"no axis B: no line for its program",
        FittedAxes::kA,
        [](Card& c) {
@@ -256,21 +256,27 @@ TEST(CardPanelText, TheProgramsPlaceIsALineWhereTheStationKnowsIt) {
        lines,
        "A RUNS AT LINE 2: GO"},
       {"halted",
-       {.run = ProgramRun::kHalted, .offset = 4, .reason = "O NO PATTERN"},
+       {.run = ProgramRun::kHalted, .offset = 4, .reason = "O"},
        lines,
        "A HALTED AT LINE 3: OUT"},
       {"halted, lines not known",
-       {.run = ProgramRun::kHalted, .offset = 4, .reason = "O NO PATTERN"},
+       {.run = ProgramRun::kHalted, .offset = 4, .reason = "O"},
        {},
-       "A HALTED AT BYTE 4: O NO PATTE"},
-      {"stopped",
-       {.run = ProgramRun::kStopped, .offset = 3},
-       lines,
-       "A STOPPED BY THE PC AT LINE 2"},
+       "A HALTED AT BYTE 4: O"},
+      {"stopped", {.run = ProgramRun::kStopped, .offset = 3}, lines, "A STOPPED BY PC AT LINE 2"},
       {"an offset no line starts at",
        {.run = ProgramRun::kQuit, .offset = 5},
        lines,
        "A ENDED BY ITS Q AT BYTE 5"},
+      // The longest places still fit the panel.
+      {"the last line",
+       {.run = ProgramRun::kStopped, .offset = 255},
+       {{255, 1000, "QUIT"}},
+       "A STOPPED BY PC AT LINE 1000"},
+      {"the last byte, no command",
+       {.run = ProgramRun::kHalted, .offset = 255, .reason = "#200?"},
+       {},
+       "A HALTED AT BYTE 255: #200?"},
   };
   for (const Case& c : cases) {
     CardView view;
@@ -291,7 +297,7 @@ TEST(CardPanelText, ProgramLinesOfARunningAndAHaltedProgramAreRed) {
   card.Send(2, {'R', 0});
   card.clock.Advance(0.1);
   Grid cells = Draw(card.sim.View());
-  EXPECT_EQ(RowText(cells, 12), " │ B HALTED AT BYTE 0: E UNTL/WAI│  ");
+  EXPECT_EQ(RowText(cells, 12), " │ B HALTED AT BYTE 0: E         │  ");
   for (int row : {11, 12}) {
     for (int col = 4; col <= 14; ++col)
       EXPECT_EQ(At(cells, row, col).fg, kRed) << row << "," << col;
