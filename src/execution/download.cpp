@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "board/axis_parameters.h"
 #include "board/motion.h"
+#include "execution/preview.h"
 #include "program/command_set.h"
 #include "station/frame.h"
 
@@ -38,6 +40,7 @@ struct Translation {
   Op op;
   void (*send)(Download& d, float p1, float p2);
   SentOperand operand = SentOperand::kAsWritten;
+  char letter = 0;  // the first byte it stores; 0: none
 };
 
 void NothingSent(Download&, float, float) {}
@@ -49,54 +52,110 @@ using enum Op;
 // bytes of memory, sends its number as two bytes, that low byte first, so the card's
 // memory is filled exactly as the lines were numbered. In Op order.
 constexpr auto kTranslations = std::to_array<Translation>({
-    {kDirPlus, [](Download& d, float, float) { d.Text("+"); }},
-    {kDirMinus, [](Download& d, float, float) { d.Text("-"); }},
-    {kAccl, [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); }},
-    {kBase,
-     [](Download& d, float p1, float) {
-       SetSpeeds(d.link, d.base, d.axis, p1, d.max_speed);
-       d.base_speed = p1;
-     }},
-    {kDecl, [](Download& d, float p1, float) { SetDeceleration(d.link, d.base, d.axis, p1); }},
-    {kFnsh, NothingSent},
-    {kGo, [](Download& d, float, float) { StartIndex(d.link, d.base, d.axis); }},
-    {kHome, [](Download& d, float p1, float) { Home(d.link, d.base, d.axis, p1 == 0 ? 0 : 1); }},
-    {kInpt, [](Download& d, float p1, float p2) { d.Branch("I", p1, p2); }, SentOperand::kPatternByte},
-    {kGoto, [](Download& d, float p1, float) { d.Branch("L", 0, p1); }},
-    {kLoop, [](Download& d, float p1, float p2) { d.Branch("L", p2, p1); }, SentOperand::kLoopCount},
-    {kMax,
-     [](Download& d, float p1, float) {
-       SetSpeeds(d.link, d.base, d.axis, d.base_speed, p1);
-       d.max_speed = p1;
-     }},
-    {kNum, [](Download& d, float p1, float) { SetIndexCount(d.link, d.base, d.axis, p1); }},
-    {kOut,
-     [](Download& d, float p1, float) {
-       d.Text("O");
-       SendNumber(d.link, d.base, d.axis, p1, 2);
-     },
-     SentOperand::kPatternWord},
-    {kPos,
-     [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); },
-     SentOperand::kWord},
-    {kQuit, [](Download& d, float, float) { d.Text("Q"); }},
-    {kUntl,
-     [](Download& d, float p1, float) {
-       d.Text("E");
-       d.Byte(p1);
-     },
-     SentOperand::kPatternByte},
-    {kWait,
-     [](Download& d, float p1, float) {
-       d.Text("E");
-       SendNumber(d.link, d.base, d.axis, p1, 2);
-     },
-     SentOperand::kWholeWord},
-    {kAxis, NothingSent},
-    {kSetz, [](Download& d, float, float) { ZeroPosition(d.link, d.base, d.axis); }},
-    {kUnit, NothingSent},
+    {.op = kDirPlus, .send = [](Download& d, float, float) { d.Text("+"); }, .letter = '+'},
+    {.op = kDirMinus, .send = [](Download& d, float, float) { d.Text("-"); }, .letter = '-'},
+    {.op = kAccl,
+     .send = [](Download& d, float p1, float) { SetAcceleration(d.link, d.base, d.axis, p1); },
+     .letter = 'A'},
+    {.op = kBase,
+     .send =
+         [](Download& d, float p1, float) {
+           SetSpeeds(d.link, d.base, d.axis, p1, d.max_speed);
+           d.base_speed = p1;
+         },
+     .letter = 'B'},
+    {.op = kDecl,
+     .send = [](Download& d, float p1, float) { SetDeceleration(d.link, d.base, d.axis, p1); },
+     .letter = 'D'},
+    {.op = kFnsh, .send = NothingSent},
+    {.op = kGo, .send = [](Download& d, float, float) { StartIndex(d.link, d.base, d.axis); }, .letter = 'G'},
+    {.op = kHome,
+     .send = [](Download& d, float p1, float) { Home(d.link, d.base, d.axis, p1 == 0 ? 0 : 1); },
+     .letter = 'H'},
+    {.op = kInpt,
+     .send = [](Download& d, float p1, float p2) { d.Branch("I", p1, p2); },
+     .operand = SentOperand::kPatternByte,
+     .letter = 'I'},
+    {.op = kGoto, .send = [](Download& d, float p1, float) { d.Branch("L", 0, p1); }, .letter = 'L'},
+    {.op = kLoop,
+     .send = [](Download& d, float p1, float p2) { d.Branch("L", p2, p1); },
+     .operand = SentOperand::kLoopCount,
+     .letter = 'L'},
+    {.op = kMax,
+     .send =
+         [](Download& d, float p1, float) {
+           SetSpeeds(d.link, d.base, d.axis, d.base_speed, p1);
+           d.max_speed = p1;
+         },
+     .letter = 'B'},
+    {.op = kNum,
+     .send = [](Download& d, float p1, float) { SetIndexCount(d.link, d.base, d.axis, p1); },
+     .letter = 'N'},
+    {.op = kOut,
+     .send =
+         [](Download& d, float p1, float) {
+           d.Text("O");
+           SendNumber(d.link, d.base, d.axis, p1, 2);
+         },
+     .operand = SentOperand::kPatternWord,
+     .letter = 'O'},
+    {.op = kPos,
+     .send = [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); },
+     .operand = SentOperand::kWord,
+     .letter = 'P'},
+    {.op = kQuit, .send = [](Download& d, float, float) { d.Text("Q"); }, .letter = 'Q'},
+    {.op = kUntl,
+     .send =
+         [](Download& d, float p1, float) {
+           d.Text("E");
+           d.Byte(p1);
+         },
+     .operand = SentOperand::kPatternByte,
+     .letter = 'E'},
+    {.op = kWait,
+     .send =
+         [](Download& d, float p1, float) {
+           d.Text("E");
+           SendNumber(d.link, d.base, d.axis, p1, 2);
+         },
+     .operand = SentOperand::kWholeWord,
+     .letter = 'E'},
+    {.op = kAxis, .send = NothingSent},
+    {.op = kSetz, .send = [](Download& d, float, float) { ZeroPosition(d.link, d.base, d.axis); }, .letter = 'Z'},
+    {.op = kUnit, .send = NothingSent},
 });
 static_assert(CoversEveryOp(kTranslations));
+
+// The findings that concern the card, by their lines, before anything is sent; true when
+// there are none or the operator sends all the same. The dialog box has no room for
+// their texts: the preview shows them.
+bool SendDespiteFindings(Station& st) {
+  std::vector<int> lines;
+  for (const CheckEntry& entry : CheckProgram(st.ProgramTable, StationCard(st)))
+    if (entry.target == CheckTarget::kCard && (lines.empty() || lines.back() != entry.line))
+      lines.push_back(entry.line);
+  if (lines.empty()) return true;
+  constexpr size_t kRoom = 45;  // columns inside the dialog box
+  std::string where = "CARD FINDINGS AT LINE " + std::to_string(lines[0]);
+  size_t shown = 1;
+  for (; shown < lines.size(); ++shown) {
+    const std::string next = ", " + std::to_string(lines[shown]);
+    const std::string more = " AND " + std::to_string(lines.size() - shown - 1) + " MORE";
+    if (where.size() + next.size() + (shown + 1 < lines.size() ? more.size() : 0) > kRoom) break;
+    where += next;
+  }
+  if (shown < lines.size()) where += " AND " + std::to_string(lines.size() - shown) + " MORE";
+  Console& c = st.console;
+  DrawDialogBox(c);
+  c.Locate(20, 3);
+  c.Print(where);
+  c.Locate(21, 3);
+  c.Print("THE PREVIEW (OPTION MENU F8) SAYS WHAT");
+  c.Locate(22, 3);
+  c.Print("SEND ALL THE SAME (Y/N)");
+  const std::string answer = c.LineInput();
+  return answer == "Y" || answer == "y";
+}
 
 void SendLine(Download& d, const ProgramLine& line) {
   const Op op = LineOp(line);
@@ -108,6 +167,10 @@ void SendLine(Download& d, const ProgramLine& line) {
 
 SentOperand SentOperandOf(Op op) {
   return op == kUnknown ? SentOperand::kAsWritten : kTranslations[Index(op)].operand;
+}
+
+char StoredLetterOf(Op op) {
+  return op == kUnknown ? 0 : kTranslations[Index(op)].letter;
 }
 
 int NumberLines(ProgramTable& table) {
@@ -147,6 +210,16 @@ int FirstLoopBeyondTheCard(const ProgramTable& table) {
   return 0;
 }
 
+std::vector<ProgramLineAt> DownloadedLines(const ProgramTable& table) {
+  std::vector<ProgramLineAt> lines;
+  const int count = LineCount(table);
+  for (int n = 1; n <= count; ++n) {
+    if (CommandLength(table[n].Mnemonic) == 0) continue;  // nothing of it is held
+    lines.push_back({static_cast<int>(TextValue(table[n].BoardOffset)), n, table[n].Mnemonic});
+  }
+  return lines;
+}
+
 Next SendProgram(Station& st) {
   Console& c = st.console;
   st.AxisChoice =
@@ -163,6 +236,12 @@ Next SendProgram(Station& st) {
               NumberTextTrimmed(CardLoopTimes(st.ProgramTable[loop])) + ", LIMIT " +
               std::to_string(kMostCardLoopTimes);
   }
+  // A program refused anyway or sent to no axis needs no question.
+  const bool sends = refusal.empty() && (st.AxisChoice == 1 || st.AxisChoice == 2);
+  if (sends && !SendDespiteFindings(st)) {
+    DrawOptionMenu(c);
+    return Next::Stay;
+  }
   BoardLink link = st.Board();
   link.halt_on_refusal = true;
   if (refusal.empty()) {
@@ -174,6 +253,8 @@ Next SendProgram(Station& st) {
     DrawOptionMenu(c);
     return Next::Stay;
   }
+  if (st.SimulatedCard != nullptr)
+    st.SimulatedCard->NameLines(static_cast<int>(st.AxisChoice), DownloadedLines(st.ProgramTable));
   ShowInDialog(c, "PROGRAM SENT");
   c.Present();  // the message must be seen during the pause
   ShortPause(link);

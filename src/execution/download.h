@@ -4,10 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/transfer.h"
 #include "program/command_set.h"
 #include "program/program_table.h"
+#include "sim/card_view.h"
 #include "station/station.h"
 
 namespace tqr {
@@ -29,6 +31,9 @@ enum class SentOperand {
   kWord,         // a number 0 to 65535 in two bytes, fractions rounded (POS)
 };
 SentOperand SentOperandOf(Op op);
+// The first byte a download stores for a line of `op` (the card's command letter), or 0
+// for a line that stores nothing.
+char StoredLetterOf(Op op);
 // Writes each line's offset in program memory into its BoardOffset (" 0", " 2", ...)
 // and returns the program's size in bytes.
 int NumberLines(ProgramTable& table);
@@ -44,10 +49,15 @@ int FirstLoopBeyondTheCard(const ProgramTable& table);
 // commands, to axis 1 or 2; any other axis gets nothing. A link that halts at a refusal
 // ends the download at the first byte not taken.
 void DownloadProgram(BoardLink& link, float base, float axis, const ProgramTable& table, int size);
+// Where each line that takes memory lies in it, after NumberLines: what the card panel
+// names a held program's offsets by.
+std::vector<ProgramLineAt> DownloadedLines(const ProgramTable& table);
 // Option menu F5: asks for the axis, numbers the lines, refuses a program larger than
-// the card's memory or with a LOOP count the card cannot take, otherwise downloads it
-// and shows "PROGRAM SENT" for a short pause; a download the axis stops taking ends
-// there with "PROGRAM NOT SENT" and the axis, until a key.
+// the card's memory or with a LOOP count the card cannot take; before sending to an axis,
+// shows the checks' findings that concern the card (when there are any) and asks
+// "SEND ALL THE SAME (Y/N)"; then downloads it and shows "PROGRAM SENT" for a short
+// pause; a download the axis stops taking ends there with "PROGRAM NOT SENT" and the
+// axis, until a key.
 Next SendProgram(Station& st);
 
 }  // namespace tqr

@@ -14,6 +14,7 @@
 #include "execution/download.h"
 #include "execution/host_run.h"
 #include "program/command_set.h"
+#include "sim/axis_commands.h"
 
 namespace tqr {
 namespace {
@@ -53,9 +54,10 @@ class PreviewClock final : public Clock {
 // Where a running move began; it runs at a fixed rate to its end.
 struct RunningMove {
   bool on = false;
-  double start = 0;  // seconds from the start of the run
-  long from = 0;     // steps
-  double rate = 1;   // steps per second
+  long line_run = 0;  // the line run (PreviewRun::line_runs_) that started it
+  double start = 0;   // seconds from the start of the run
+  long from = 0;      // steps
+  double rate = 1;    // steps per second
 };
 
 class PreviewRun;
@@ -66,7 +68,7 @@ class WatchedPorts final : public PortIo {
  public:
   WatchedPorts(SimulatedBoard& card, PreviewRun& run, uint16_t base)
       : card_(card), run_(run), base_(base) {}
-  uint8_t In(uint16_t port) override { return card_.In(port); }
+  uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 
  private:
@@ -143,6 +145,7 @@ class PreviewRun {
       if (result_.end != PreviewEnd::kHorizon && !result_.axes[i].empty())
         result_.span = std::max(result_.span, result_.axes[i].back().time);
     }
+    result_.checks = std::move(moving_);
     return std::move(result_);
   }
 
@@ -173,10 +176,36 @@ class PreviewRun {
       if (moving && !move.on) {
         points.push_back({now, position});
         const double rate = card_.StepRate(axis);
-        move = {true, now, position, rate > 0 ? rate : 1};
+        move = {true, line_runs_, now, position, rate > 0 ? rate : 1};
         result_.moves.push_back({now, axis, TableRow(run_.CurrentLine)});
         ++result_.move_count[i];
       }
+    }
+    clock_.Hold(false);
+  }
+
+  // At every port access: a line that sends to an enabled axis whose move an earlier
+  // line started. On the card such a command would wait for the move; from the PC the
+  // axis does not take it.
+  void LookForMovingAxes() {
+    if (!recording_) return;
+    const int row = TableRow(run_.CurrentLine);
+    NewLineRun(row);
+    if (row == 0) return;
+    const ProgramLine& line = run_.ProgramTable[row];
+    const Op op = LineOp(line);
+    if (!CommandFor(op).addresses_axes || op == Op::kFnsh) return;
+    clock_.Hold(true);
+    for (const int axis : {1, 2}) {
+      const RunningMove& move = moves_[axis - 1];
+      if (run_.Axis(axis).Enabled != 1 || !result_.card.Has(axis) || !move.on ||
+          move.line_run == line_runs_ || !card_.Moving(axis))
+        continue;
+      CheckEntry finding{
+          row, std::string("AXIS ") + (axis == 1 ? "A" : "B") + " STILL MOVING (FNSH BEFORE IT?)",
+          CheckTarget::kPc};
+      if (std::find(moving_.begin(), moving_.end(), finding) == moving_.end())
+        moving_.push_back(std::move(finding));
     }
     clock_.Hold(false);
   }
@@ -205,6 +234,8 @@ class PreviewRun {
   // At every pass and every poll of a WAIT or an FNSH.
   bool ShouldStop() {
     if (held_) return true;
+    // A pass begins a line afresh, also the line it began at before (a loop back).
+    if (!TimedWait()) last_row_ = -1;
     const double now = clock_.Peek();
     if (now - last_key_read_ < kQuickPass && ++quick_passes_ > kPreviewMostPasses)
       return Stop(PreviewEnd::kNoTime, 0);
@@ -264,6 +295,13 @@ class PreviewRun {
     }
   }
 
+  // Counts the lines run: a port access on another line than the last one begins one.
+  void NewLineRun(int row) {
+    if (row == last_row_) return;
+    last_row_ = row;
+    ++line_runs_;
+  }
+
   bool Stop(PreviewEnd end, int line) {
     stop_ = end;
     result_.end_line = line;
@@ -286,10 +324,19 @@ class PreviewRun {
   double start_ = 0;
   double last_key_read_ = -1;
   long quick_passes_ = 0;
+  long line_runs_ = 0;
+  int last_row_ = -1;
+  std::vector<CheckEntry> moving_;  // lines that send to a moving axis
   PreviewEnd stop_ = PreviewEnd::kHorizon;
 };
 
+uint8_t WatchedPorts::In(uint16_t port) {
+  run_.LookForMovingAxes();
+  return card_.In(port);
+}
+
 void WatchedPorts::Out(uint16_t port, uint8_t value) {
+  run_.LookForMovingAxes();
   const int offset = static_cast<uint16_t>(port - base_);
   const bool strobe =
       offset == port::kControl && (value == port::kWriteStrobeA || value == port::kWriteStrobeB);
@@ -340,13 +387,8 @@ std::optional<std::string> RangeFinding(const ProgramLine& line) {
   return head + low + " TO " + high;
 }
 
-bool Whole(double value, double high) {
-  return value >= 0 && value <= high && value == std::floor(value);
-}
-
-// What a download sends for a line that it cannot carry as written, as the card would
-// take it: a pattern as the low byte of its number (OUT with the next byte too), a wait
-// or a position as two bytes.
+// What a download sends for a line the card runs but cannot take as written: a LOOP
+// count past the card's, a position as two bytes.
 std::optional<std::string> TransferFinding(const ProgramLine& line) {
   const std::string& m = line.Mnemonic;
   const SentOperand sent_as = SentOperandOf(LineOp(line));
@@ -359,18 +401,16 @@ std::optional<std::string> TransferFinding(const ProgramLine& line) {
       return "LOOP COUNT " + NumberTextTrimmed(times) + ", LIMIT " +
              std::to_string(kMostCardLoopTimes);
   }
-  if (sent_as == SentOperand::kPatternByte || sent_as == SentOperand::kPatternWord) {
-    // An X (or any other letter) ends the number the pattern goes out as.
-    if (line.Param1.find_first_not_of("0123456789") == std::string::npos && Whole(p1, 255))
-      return std::nullopt;
-    std::string sent = std::to_string(bytes[0]);
-    if (sent_as == SentOperand::kPatternWord) sent.append(" ").append(std::to_string(bytes[1]));
-    return m + " " + line.Param1 + " SENT AS " + sent;
-  }
-  if ((sent_as == SentOperand::kWholeWord && !Whole(p1, 65535)) ||
-      (sent_as == SentOperand::kWord && !(p1 >= 0 && p1 <= 65535)))
+  // Patterns and WAIT seconds need none: the card halts at their lines.
+  if (sent_as == SentOperand::kWord && !(p1 >= 0 && p1 <= 65535))
     return m + " " + NumberTextTrimmed(p1) + " SENT AS " + std::to_string(word);
   return std::nullopt;
+}
+
+// Findings in line order, those of one line as they were found.
+void SortByLine(std::vector<CheckEntry>& checks) {
+  std::stable_sort(checks.begin(), checks.end(),
+                   [](const CheckEntry& a, const CheckEntry& b) { return a.line < b.line; });
 }
 
 // The fitted axes from whether A and B are there.
@@ -399,33 +439,42 @@ CardModel StationCard(Station& st) {
 }
 
 std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel& card) {
+  using enum CheckTarget;
   std::vector<CheckEntry> checks;
   const int count = LineCount(table);
   int bytes = 0;
   int first_beyond = 0;  // the first line past the card's memory
   for (int n = 1; n <= count; ++n) {
     const ProgramLine& line = table[n];
-    auto note = [&](std::string text) { checks.push_back({n, std::move(text)}); };
+    auto note = [&](CheckTarget target, std::string text) {
+      checks.push_back({n, std::move(text), target});
+    };
     const Op op = LineOp(line);
-    if (op == Op::kUnknown) note("UNKNOWN COMMAND " + line.Mnemonic);
+    // A download stores nothing for an unknown line: only a run from the PC meets it.
+    if (op == Op::kUnknown) note(kPc, "UNKNOWN COMMAND " + line.Mnemonic);
     if (const std::string* param = JumpParam(line)) {
       const float target = JumpTarget(*param);
       if (TableRow(target) == 0)
-        note(line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", NOT 1 TO 1000");
+        note(kBoth, line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", NOT 1 TO 1000");
       else if (target > count)
-        note(line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", PAST THE END");
-      if (line.TargetDeleted) note(line.Mnemonic + " " + *param + " NAMED A DELETED LINE");
+        note(kBoth, line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", PAST THE END");
+      if (line.TargetDeleted) note(kBoth, line.Mnemonic + " " + *param + " NAMED A DELETED LINE");
     }
     if (op == Op::kLoop) {
       const double times = std::nearbyint(TextValue(line.Param2));
       if (!(times >= 1 && times <= kMostLoopTimes))
-        note("LOOP COUNT " + NumberTextTrimmed(times) + ", NOT 1 TO " +
-             std::to_string(kMostLoopTimes));
+        note(kBoth, "LOOP COUNT " + NumberTextTrimmed(times) + ", NOT 1 TO " +
+                        std::to_string(kMostLoopTimes));
     }
     if (op == Op::kWait && TextValue(line.Param1) > kPreviewHorizon)
-      note("WAIT " + NumberTextTrimmed(TextValue(line.Param1)) + " S, OVER 10 MINUTES");
-    if (const auto finding = RangeFinding(line)) note(*finding);
-    if (const auto finding = TransferFinding(line)) note(*finding);
+      note(kPc, "WAIT " + NumberTextTrimmed(TextValue(line.Param1)) + " S, OVER 10 MINUTES");
+    if (const auto finding = RangeFinding(line)) note(kBoth, *finding);
+    // Where the card halts, what its operand would have been does not matter.
+    const char stored = StoredLetterOf(op);
+    if (stored != 0 && !ProgramCarries(static_cast<uint8_t>(stored)))
+      note(kCard, line.Mnemonic + " " + line.Param1 + " IS NOT CARRIED BY A DOWNLOAD");
+    else if (const auto finding = TransferFinding(line))
+      note(kCard, *finding);
     if (op == Op::kAxis) {
       bool named[2] = {};
       for (const char ch : line.Param1) {
@@ -434,30 +483,42 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
       }
       for (const int axis : {1, 2}) {
         if (named[axis - 1] && !card.Has(axis))
-          note(std::string("AXIS ") + (axis == 1 ? "A" : "B") + " NOT ON THE CARD");
+          note(kPc, std::string("AXIS ") + (axis == 1 ? "A" : "B") + " NOT ON THE CARD");
       }
     }
     bytes += CommandFor(op).bytes;
     if (bytes > kProgramMemoryBytes && first_beyond == 0) first_beyond = n;
   }
   if (first_beyond != 0) {
-    checks.push_back({first_beyond, "PROGRAM " + std::to_string(bytes) + " BYTES, CARD " +
-                                        std::to_string(kProgramMemoryBytes)});
-    std::stable_sort(checks.begin(), checks.end(),
-                     [](const CheckEntry& a, const CheckEntry& b) { return a.line < b.line; });
+    checks.push_back(
+        {first_beyond,
+         "PROGRAM " + std::to_string(bytes) + " BYTES, CARD " + std::to_string(kProgramMemoryBytes),
+         kCard});
+    SortByLine(checks);
   }
   return checks;
 }
 
+bool Concerns(const CheckEntry& entry, CheckTarget target) {
+  return target == CheckTarget::kBoth || entry.target == CheckTarget::kBoth ||
+         entry.target == target;
+}
+
 std::string CheckLineText(const CheckEntry& entry) {
-  return "LINE " + std::to_string(entry.line) + ": " + entry.text;
+  const char* mark = entry.target == CheckTarget::kPc     ? "PC: "
+                     : entry.target == CheckTarget::kCard ? "CARD: "
+                                                          : "BOTH: ";
+  return mark + ("LINE " + std::to_string(entry.line) + ": " + entry.text);
 }
 
 PreviewResult PreviewProgram(const Station& st, const CardModel& card) {
   // A whole second station with its program table: too large for the stack.
   auto run = std::make_unique<PreviewRun>(st, card);
   PreviewResult result = run->Run();
-  result.checks = CheckProgram(st.ProgramTable, card);
+  std::vector<CheckEntry> checks = CheckProgram(st.ProgramTable, card);
+  checks.insert(checks.end(), result.checks.begin(), result.checks.end());
+  SortByLine(checks);
+  result.checks = std::move(checks);
   return result;
 }
 

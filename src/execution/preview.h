@@ -66,12 +66,20 @@ struct MoveStart {
   bool operator==(const MoveStart&) const = default;
 };
 
+// Whom a finding concerns: a run from the PC, the card (a download and a run there),
+// or both.
+enum class CheckTarget : uint8_t { kBoth, kPc, kCard };
+
 // One finding of the checks, naming its line.
 struct CheckEntry {
   int line = 0;
   std::string text;
+  CheckTarget target = CheckTarget::kBoth;
   bool operator==(const CheckEntry&) const = default;
 };
+
+// Whether a finding concerns `target` (kBoth: every finding).
+bool Concerns(const CheckEntry& entry, CheckTarget target);
 
 struct PreviewResult {
   CardModel card;
@@ -98,13 +106,16 @@ CardModel StationCard(Station& st);
 // outside the ranges the entry dialogs name, and what a download cannot carry as
 // written (a LOOP count over 255; an input or output pattern with an X, or any other
 // letter, or past 255; a WAIT with a fraction or past 65535 s; a negative POS or one
-// past 65535), with what the card would receive.
+// past 65535), with what the card would receive; and the lines whose command the card's
+// processor cannot carry out as the download stores it (it halts there).
 std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel& card);
-// One finding as the preview lists it: "LINE 12: " and its text.
+// One finding as the preview lists it: whom it concerns ("PC: ", "CARD: ", "BOTH: "),
+// "LINE 12: " and its text.
 std::string CheckLineText(const CheckEntry& entry);
 // Runs the program as F7 would, from line 1, on a private card that starts as a
 // card reset at start-up with the model's settings, every position 0, and returns
-// the timeline and the checks. `st` only lends
+// the timeline and the checks, with those only the run shows: a line that sends to an
+// axis still moving from an earlier line. `st` only lends
 // its state: nothing of it changes, and its card gets no byte.
 PreviewResult PreviewProgram(const Station& st, const CardModel& card);
 // An axis's position at `time` on its timeline: straight between two corners, the

@@ -66,24 +66,36 @@ const AxisRow kAxisRows[] = {
     {"TO INDEX", [](const CardAxisView& a) { return std::to_string(a.steps_to_index); }},
 };
 
-// The program an axis holds: whether it runs, where, and how it ended.
+// The line a download put at `offset`, or nullptr where the station did not say.
+const ProgramLineAt* LineAtOffset(const CardAxisView& axis, int offset) {
+  for (const ProgramLineAt& line : axis.lines)
+    if (line.offset == offset) return &line;
+  return nullptr;
+}
+
+// The program an axis holds: whether it runs, where, and how it ended; the place as
+// a line of the station's program where it is known, else as a byte offset.
 std::string ProgramText(const CardAxisView& axis) {
   if (axis.program_bytes == 0) return "NO PROGRAM";
   const CardProgramView& program = axis.program;
-  const std::string at = std::to_string(program.offset);
+  const ProgramLineAt* line = LineAtOffset(axis, program.offset);
+  const std::string at =
+      line ? "LINE " + std::to_string(line->line) : "BYTE " + std::to_string(program.offset);
   switch (program.run) {
     case ProgramRun::kNotStarted:
-      return std::to_string(axis.program_bytes) + " B HELD, NOT STARTED";
+      return std::to_string(axis.program_bytes) + (axis.program_bytes == 1 ? " BYTE" : " BYTES") +
+             " HELD, NOT STARTED";
     case ProgramRun::kRunning:
+      if (line) return "RUNS AT " + at + ": " + line->mnemonic;
       return "RUNS AT " + at + (program.command.empty() ? "" : ": " + program.command);
     case ProgramRun::kEnded:
       return "ENDED AFTER ITS LAST BYTE";
     case ProgramRun::kQuit:
       return "ENDED BY ITS Q AT " + at;
     case ProgramRun::kStopped:
-      return "STOPPED BY Q FROM PC AT " + at;
+      return "STOPPED BY PC AT " + at;
     case ProgramRun::kHalted:
-      return "HALTED AT " + at + ": " + program.reason;
+      return "HALTED AT " + at + ": " + (line ? line->mnemonic : program.reason);
   }
   return "";
 }

@@ -37,6 +37,7 @@ enum LongOnly : int {
   kPortDeviceOption,
   kConfigOption,
   kShowConfigOption,
+  kTargetOption,
 };
 
 struct ScriptOption {
@@ -50,6 +51,16 @@ constexpr ScriptOption kScriptOptions[] = {
     {kPreviewOption, "preview", Mode::kPreview},
 };
 constexpr const char* kPortDeviceName = "port-device";
+constexpr const char* kTargetName = "target";
+
+struct TargetName {
+  std::string_view name;
+  CheckTarget target;
+};
+constexpr TargetName kTargetNames[] = {
+    {"pc", CheckTarget::kPc},
+    {"card", CheckTarget::kCard},
+};
 
 // One line of the help's option list (or more, where the text runs on).
 struct HelpRow {
@@ -63,6 +74,9 @@ constexpr HelpRow kHelpRows[] = {
     {"    --check FILE",
      "the preview's checks of the program FILE, one per line;\n"
      "exit 0 when there are none, 1 when there are"},
+    {"    --target pc|card",
+     "with --check: only the findings for a run from the PC,\nor for a download and a run on the "
+     "card"},
     {"    --list FILE",
      "the printed listing of FILE, as F4 of the option menu\nsends it to the spooler"},
     {"    --preview FILE", "the preview's picture of FILE as text (in colour on a\nterminal)"},
@@ -137,7 +151,7 @@ class NoPrinter final : public Printer {
 
 // The preview as a station just started with `table` loaded would show it, on a card
 // with both axes as start-up leaves it.
-std::string PreviewText(std::unique_ptr<ProgramTable> table, bool colours) {
+PreviewResult PreviewOf(std::unique_ptr<ProgramTable> table) {
   NoConsole console;
   SteadyClock clock;
   EmptyBus card;
@@ -145,18 +159,25 @@ std::string PreviewText(std::unique_ptr<ProgramTable> table, bool colours) {
   std::error_code ec;
   auto st = std::make_unique<Station>(console, clock, card, printer, fs::current_path(ec));
   st->ProgramTable = std::move(*table);
+  return PreviewProgram(*st, CardModel{});
+}
+
+std::string PreviewText(std::unique_ptr<ProgramTable> table, bool colours) {
   Screen screen;
-  DrawPreview(screen, PreviewProgram(*st, CardModel{}));
+  DrawPreview(screen, PreviewOf(std::move(table)));
   return ScreenText(screen, colours);
 }
 
-std::string ChecksText(const ProgramTable& table, int* found) {
-  const std::vector<CheckEntry> checks = CheckProgram(table, CardModel{});
-  *found = static_cast<int>(checks.size());
-  if (checks.empty()) return std::string(kNoProblems) + "\n";
+// The findings that concern `target`, the preview's run included, one per line.
+std::string ChecksText(std::unique_ptr<ProgramTable> table, CheckTarget target, int* found) {
   std::string text;
-  for (const CheckEntry& check : checks) text += CheckLineText(check) + "\n";
-  return text;
+  *found = 0;
+  for (const CheckEntry& check : PreviewOf(std::move(table)).checks) {
+    if (!Concerns(check, target)) continue;
+    text += CheckLineText(check) + "\n";
+    ++*found;
+  }
+  return *found == 0 ? std::string(kNoProblems) + "\n" : text;
 }
 
 // Writes all of `text` to `fd`; false with errno set when it cannot.
@@ -187,6 +208,7 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
   options.push_back({"show-config", no_argument, nullptr, kShowConfigOption});
   if (program.real_card)
     options.push_back({kPortDeviceName, required_argument, nullptr, kPortDeviceOption});
+  options.push_back({kTargetName, required_argument, nullptr, kTargetOption});
   options.push_back({nullptr, 0, nullptr, 0});
   auto long_name = [&](int id) {
     for (const option& o : options)
@@ -204,6 +226,7 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
   optind = 0;                 // start afresh, also after an earlier command line
   opterr = 0;                 // the complaint is ours, said once
   std::string script_option;  // "--check FILE" as given, for a complaint
+  bool have_target = false;
   for (;;) {
     const int id = getopt_long(argc, argv.data(), ":hV", options.data(), nullptr);
     if (id == -1) break;
@@ -213,7 +236,9 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
     }
     if (id == ':')
       return Wrong(line, "option '" + long_name(optopt) + "' needs " +
-                             (optopt == kPortDeviceOption ? "a PATH" : "a FILE"));
+                             (optopt == kPortDeviceOption ? "a PATH"
+                              : optopt == kTargetOption   ? "pc or card"
+                                                          : "a FILE"));
     if (id == '?') {
       const std::string given = argv[optind - 1];
       const std::string shown = optopt != 0 ? "-" + std::string(1, static_cast<char>(optopt))
@@ -235,15 +260,31 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
       if (line.port_device.empty()) return Wrong(line, "option '--port-device' needs a PATH");
       continue;
     }
+    if (id == kTargetOption) {
+      const std::string_view name = optarg;
+      const auto known = std::find_if(std::begin(kTargetNames), std::end(kTargetNames),
+                                      [&](const TargetName& t) { return t.name == name; });
+      if (known == std::end(kTargetNames))
+        return Wrong(line, "unknown target '" + std::string(name) + "' (pc or card)");
+      line.target = known->target;
+      have_target = true;
+      continue;
+    }
     for (const ScriptOption& s : kScriptOptions) {
       if (s.id != id) continue;
       if (line.mode == Mode::kShowConfig) return Wrong(line, "--show-config with a script mode");
       if (line.mode != Mode::kStation)
         return Wrong(line, "one of --check, --list and --preview at most");
+      line.mode = s.mode;
+      // "--check --target card FILE": the option after it is read as one, and the file
+      // comes as the operand.
+      if (std::string_view(optarg).starts_with("--target")) {
+        --optind;
+        continue;
+      }
       line.file = optarg;
       if (line.file.empty())
         return Wrong(line, "option '--" + std::string(s.name) + "' needs a FILE");
-      line.mode = s.mode;
       script_option = "--" + std::string(s.name) + " " + line.file;
     }
   }
@@ -256,6 +297,10 @@ CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::
     if (operand.empty()) return Wrong(line, "an empty program file name");
     line.file = operand;
   }
+  if (have_target && line.mode != Mode::kCheck)
+    return Wrong(line, "option '--target' goes with --check");
+  if (line.mode == Mode::kCheck && line.file.empty())
+    return Wrong(line, "option '--check' needs a FILE");
   return line;
 }
 
@@ -306,7 +351,7 @@ Answer AnswerWithoutStation(const CommandLine& line, bool colours) {
         answer.out = PreviewText(std::move(table), colours);
       } else {
         int found = 0;
-        answer.out = ChecksText(*table, &found);
+        answer.out = ChecksText(std::move(table), line.target, &found);
         answer.status = found > 0 ? 1 : 0;
       }
       break;

@@ -2,6 +2,7 @@
 // The command line of both programs: help, version, a program file to start with, the
 // port device, and the script modes that answer without a terminal or a card.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,13 +22,16 @@ struct ProgramInfo {
 inline constexpr ProgramInfo kSimulatedStation{"tqr7400-sim", false};
 inline constexpr ProgramInfo kCardStation{"tqr7400", true};
 
+// Whom a finding concerns (execution/preview.h).
+enum class CheckTarget : uint8_t;
+
 inline constexpr std::string_view kDefaultPortDevice = "/dev/port";
 
 enum class Mode {
   kStation,     // the station in the terminal
   kHelp,        // -h, --help
   kVersion,     // -V, --version
-  kCheck,       // --check FILE
+  kCheck,       // --check [--target pc|card] FILE
   kList,        // --list FILE
   kPreview,     // --preview FILE
   kShowConfig,  // --show-config
@@ -42,6 +46,8 @@ struct CommandLine {
   std::string port_device = std::string(kDefaultPortDevice);
   std::string config;  // --config FILE: the settings file instead of the user's
   std::string wrong;   // kWrong: what is wrong, "unknown option '--x'"
+  // --check: the findings that concern this target; kBoth for all.
+  CheckTarget target{};
 };
 
 // Reads the arguments after the program's own name. A later argument is not looked at
@@ -58,7 +64,7 @@ struct Answer {
 // The answer for every mode but kStation: the help text, the version, the wrong
 // command line (status 2), or a script mode's output. `colours`: standard output is a
 // terminal, so the preview may be drawn in colour. Script modes exit 2 when the file
-// cannot be read; --check exits 1 when it finds something.
+// cannot be read; --check exits 1 when it finds something that concerns its target.
 Answer AnswerWithoutStation(const CommandLine& line, bool colours);
 
 // The program file a command line names, read as F5 reads a typed name: NAME or

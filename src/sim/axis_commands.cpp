@@ -85,6 +85,7 @@ void ProgramHeader(CardAxis& a, CardTime& time, const ReceivedCommand& c) {
                 .last_stored = time.Now(),
                 .program_size = size_t{c.operands[1]} + 1};  // it names the last offset
   a.axis.program.clear();
+  a.lines.clear();  // until the station names the new program's lines
   a.processor.view = {};
   a.processor.pending.reset();
 }
@@ -144,8 +145,7 @@ constexpr CardCommand kCardCommands[] = {
      .operands = 2,
      .stored_operands = 1,
      .handler = ProgramHeader,
-     .in_program = InProgram::kHalts,
-     .halt = "E UNTL/WAIT"},
+     .in_program = InProgram::kHalts},
     {.letter = 'L',
      .operands = 0,
      .stored_operands = 2,
@@ -155,13 +155,11 @@ constexpr CardCommand kCardCommands[] = {
      .operands = 0,
      .stored_operands = 2,
      .comma = true,
-     .in_program = InProgram::kHalts,
-     .halt = "I NO PATTERN"},
+     .in_program = InProgram::kHalts},
     {.letter = 'O',
      .operands = 0,
      .stored_operands = 2,
-     .in_program = InProgram::kHalts,
-     .halt = "O NO PATTERN"},
+     .in_program = InProgram::kHalts},
 };
 
 }  // namespace
@@ -175,6 +173,12 @@ const CardCommand* FindCardCommand(uint8_t letter) {
 int OperandCount(uint8_t letter) {
   const CardCommand* command = FindCardCommand(letter);
   return command ? command->operands : 0;
+}
+
+bool ProgramCarries(uint8_t letter) {
+  const CardCommand* command = FindCardCommand(letter);
+  return command != nullptr &&
+         (command->in_program == InProgram::kCarried || command->in_program == InProgram::kLoop);
 }
 
 void Carry(CardAxis& a, CardTime& time, const ReceivedCommand& command) {

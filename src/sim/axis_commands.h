@@ -27,7 +27,6 @@ struct CardCommand {
   CommandHandler handler = nullptr;  // nullptr: only logged
   bool comma = false;                // a download sends a "," before its last operand; not stored
   InProgram in_program = InProgram::kCarried;
-  const char* halt = nullptr;  // kHalts: why, as the panel shows it
 };
 
 // The row of `letter`, or nullptr for a byte that is no command.
@@ -35,6 +34,9 @@ const CardCommand* FindCardCommand(uint8_t letter);
 // Operand bytes that follow `letter` from the PC; 0 for a byte that is no command, so
 // nothing unknown can hold the card.
 int OperandCount(uint8_t letter);
+// Whether the processor carries out `letter` met in program memory (as a command from
+// the PC or as its own loop) rather than halting there.
+bool ProgramCarries(uint8_t letter);
 // Carries out a command from the PC or the program on the axis; bytes that are no
 // command change nothing.
 void Carry(CardAxis& a, CardTime& time, const ReceivedCommand& command);

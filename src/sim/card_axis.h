@@ -125,8 +125,9 @@ struct CardAxis {
   AxisMove move;
   Processor processor;
   bool fitted = true;
-  bool started = false;  // "R" since the last program header "E"
-  uint64_t changes = 0;  // to what the snapshot shows, but a move's progress
+  bool started = false;              // "R" since the last program header "E"
+  std::vector<ProgramLineAt> lines;  // the station's lines of the held program
+  uint64_t changes = 0;              // to what the snapshot shows, but a move's progress
 };
 
 }  // namespace tqr

@@ -25,8 +25,16 @@ struct CardProgramView {
   ProgramRun run = ProgramRun::kNotStarted;
   int offset = 0;       // running: of the command being carried out; ended: where
   std::string command;  // running: that command as in the command log ("N 400")
-  std::string reason;   // halted: why ("E UNTL/WAIT")
+  std::string reason;   // halted: the byte it halted at ("O"; "X?" for no command)
   bool operator==(const CardProgramView&) const = default;
+};
+
+// A line of the station's program where its download put it in an axis's memory.
+struct ProgramLineAt {
+  int offset = 0;
+  int line = 0;
+  std::string mnemonic;
+  bool operator==(const ProgramLineAt&) const = default;
 };
 
 struct CardAxisView {
@@ -43,6 +51,9 @@ struct CardAxisView {
   size_t program_bytes = 0;  // held from the last download
   bool started = false;      // "R" arrived since the last download
   CardProgramView program;   // what the card's processor does with it
+  // The held program's lines as the station downloaded them, in offset order; empty
+  // where the station does not know them.
+  std::vector<ProgramLineAt> lines;
   bool operator==(const CardAxisView&) const = default;
 };
 

@@ -43,9 +43,9 @@ void Step(CardAxis& a, CardTime& time) {
   const uint8_t letter = memory[at];
   const CardCommand* row = FindCardCommand(letter);
   if (row == nullptr || row->in_program == InProgram::kUnknown)
-    return EndProgram(a, ProgramRun::kHalted, at, ByteName(letter) + " UNKNOWN");
+    return EndProgram(a, ProgramRun::kHalted, at, ByteName(letter) + "?");
   if (row->in_program == InProgram::kHalts)
-    return EndProgram(a, ProgramRun::kHalted, at, row->halt);
+    return EndProgram(a, ProgramRun::kHalted, at, ByteName(letter));
   const int count = ProgramOperands(row);
   if (at + static_cast<size_t>(count) >= memory.size())
     return EndProgram(a, ProgramRun::kEnded, at);

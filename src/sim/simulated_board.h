@@ -59,6 +59,9 @@ class SimulatedBoard final : public PortIo {
   uint64_t Changes() const { return changes_ + axes_[0].changes + axes_[1].changes; }
   // The byte last written to the output port.
   uint8_t Outputs() const { return outputs_; }
+  // The lines of the program axis 1 (A) or 2 (B) holds, as the station downloaded
+  // it; a new download forgets them.
+  void NameLines(int axis, std::vector<ProgramLineAt> lines);
   // Which axes answer; the others read as an empty bus.
   void SetFitted(FittedAxes fitted);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "sim/axis_commands.h"
 #include "sim/simulated_board.h"
@@ -19,6 +20,11 @@ void SimulatedBoard::Remember(const CardAxis& a, const std::string& entry) {
   const int axis = &a == &axes_[0] ? 1 : 2;
   if (recent_.size() >= CardView::kRecentCommands) recent_.erase(recent_.begin());
   recent_.push_back({axis, entry});
+}
+
+void SimulatedBoard::NameLines(int axis, std::vector<ProgramLineAt> lines) {
+  State(axis).lines = std::move(lines);
+  ++changes_;
 }
 
 CardView SimulatedBoard::View() {
@@ -49,6 +55,7 @@ CardView SimulatedBoard::View() {
     v.started = a.started;
     v.program = a.processor.view;
     v.program.command = ShownCommand(a);
+    v.lines = a.lines;
   }
   view.outputs = outputs_;
   view.inputs = inputs_on_;

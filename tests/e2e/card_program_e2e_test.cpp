@@ -46,13 +46,13 @@ TEST(CardProgramE2e, ADownloadedProgramRunsOnTheCardAndEndsThere) {
   ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(
       AnswerOptionMenuQuestion(tmux, "F5", "SEND PROGRAM TO AXIS A OR AXIS B:? "));
-  ASSERT_TRUE(tmux.WaitFor("│ A 8 B HELD, NOT STARTED")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("│ A 8 BYTES HELD, NOT STARTED")) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("│ POSITION          0         0 │"), std::string::npos)
       << "nothing moves before R: " << tmux.Screen();
 
   ASSERT_NO_FATAL_FAILURE(
       AnswerOptionMenuQuestion(tmux, "F7", "EXECUTE PROGRAM TO AXIS A OR AXIS B:? "));
-  ASSERT_TRUE(tmux.WaitFor("│ A RUNS AT 3: G")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("│ A RUNS AT LINE 2: GO")) << tmux.Screen();
   // The position counts up while the station waits in its option menu.
   std::set<std::string> positions;
   WaitUntil(
@@ -63,7 +63,7 @@ TEST(CardProgramE2e, ADownloadedProgramRunsOnTheCardAndEndsThere) {
       },
       3.0);
   EXPECT_GE(positions.size(), 4u) << "the position stood still: " << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor("│ A RUNS AT 7: G")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("│ A RUNS AT LINE 4: GO")) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitFor("│ A ENDED AFTER ITS LAST BYTE")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("│ POSITION       3000         0 │")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("│ STATE         READY     READY │")) << tmux.Screen();
@@ -75,4 +75,32 @@ TEST(CardProgramE2e, ADownloadedProgramRunsOnTheCardAndEndsThere) {
 }
 
 }  // namespace
+// A line the card cannot run is named before the download, and the panel names the
+// line the card halts at.
+TEST(CardProgramE2e, TheCardHaltsAtTheLineF5NamedFirst) {
+  testing::TempDir dir;
+  WriteProgramFile(dir.path(), "HALTS.TQ7",
+                   {{"NUM", "500"}, {"GO"}, {"OUT", "000101"}, {"GO"}, {"QUIT"}});
+  TmuxSession tmux("card-halts", TQR_SIM_BINARY, dir.path(),
+                   PaneOptions{.width = 120, .height = 25, .term = "tmux-256color", .env = {}});
+  ASSERT_NO_FATAL_FAILURE(LoadProgramInMainMode(tmux, "HALTS", "│ 5  QUIT"));
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("F5");
+  ASSERT_TRUE(tmux.WaitFor("SEND PROGRAM TO AXIS A OR AXIS B:? ")) << tmux.Screen();
+  tmux.Type("a");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("CARD FINDINGS AT LINE 3")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("SEND ALL THE SAME (Y/N)")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("│ A NO PROGRAM"), std::string::npos) << "nothing sent yet";
+  tmux.Type("y");
+  tmux.Send("Enter");
+  ASSERT_TRUE(tmux.WaitFor("│ A 9 BYTES HELD, NOT STARTED")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("F7-PROG RUN")) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(
+      AnswerOptionMenuQuestion(tmux, "F7", "EXECUTE PROGRAM TO AXIS A OR AXIS B:? "));
+  ASSERT_TRUE(tmux.WaitFor("│ A HALTED AT LINE 3: OUT", 5)) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("│ POSITION        500         0 │")) << tmux.Screen();
+}
+
 }  // namespace tqr::e2e

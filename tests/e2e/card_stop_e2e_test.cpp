@@ -41,13 +41,13 @@ TEST(CardStopE2e, StopsAProgramSentToTheCardAndStartedThere) {
   ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
   tmux.Send("F5");
   ASSERT_NO_FATAL_FAILURE(Answer(tmux, "SEND PROGRAM TO AXIS A OR AXIS B:", "A"));
-  ASSERT_TRUE(tmux.WaitFor("│ A 7 B HELD, NOT STARTED       │")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("│ A 7 BYTES HELD, NOT STARTED   │")) << tmux.Screen();
   tmux.Send("F7");
   ASSERT_NO_FATAL_FAILURE(Answer(tmux, "EXECUTE PROGRAM TO AXIS A OR AXIS B:", "AB"));
   ASSERT_TRUE(tmux.WaitFor("│ A RUNS AT ")) << tmux.Screen();
 
   tmux.Send("S-F8");
-  ASSERT_TRUE(tmux.WaitFor("│ A STOPPED BY Q FROM PC AT ")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("│ A STOPPED BY PC AT LINE ")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("CARD STOPPED")) << tmux.Screen();
   EXPECT_EQ(CardRow(tmux, 4), " │ STATE         READY     READY │  ");
   ExpectQuitToBothAxes(tmux);

@@ -300,5 +300,70 @@ TEST(CommandLine, TheCardProgramOnAPlainFileAsItsPortDevice) {
   EXPECT_GT(fs::file_size(ports), 0u) << "the station wrote to its ports";
 }
 
+// --check --target: only the findings that concern a run from the PC or the card; the
+// exit status counts those alone.
+TEST(CommandLine, CheckForATarget) {
+  testing::TempDir dir;
+  WriteProgramFile(dir.path(), "CARDLIKE.TQ7",
+                   {{"NUM", "500"}, {"GO"}, {"OUT", "000101"}, {"WAIT", "2"}, {"GO"}, {"QUIT"}});
+  WriteProgramFile(dir.path(), "PCLIKE.TQ7",
+                   {{"UNTL", "XXXXX1", "1"},
+                    {"OUT", "100000"},
+                    {"NUM", "400"},
+                    {"GO"},
+                    {"FNSH"},
+                    {"OUT", "000000"},
+                    {"GOTO", "1"}});
+  WriteProgramFile(dir.path(), "MOVES.TQ7",
+                   {{"NUM", "400"}, {"GO"}, {"FNSH"}, {"DIR-"}, {"LOOP", "2", "3"}, {"HOME", "0"}});
+  WriteProgramFile(dir.path(), "ONE.TQ7", {{"NUM", "4000"}, {"GO"}, {"NUM", "500"}, {"GO"}});
+  const std::string sim = TQR_SIM_BINARY;
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+    std::string out;
+    std::string err = "";
+  };
+  const std::string card_out =
+      "CARD: LINE 3: OUT 000101 IS NOT CARRIED BY A DOWNLOAD\n"
+      "CARD: LINE 4: WAIT 2 IS NOT CARRIED BY A DOWNLOAD\n";
+  const Case cases[] = {
+      {{sim, "--check", "--target", "card", "CARDLIKE"}, 1, card_out},
+      {{sim, "--check", "CARDLIKE", "--target=pc"}, 0, "NO PROBLEMS FOUND\n"},
+      {{sim, "--target", "pc", "--check", "PCLIKE"}, 0, "NO PROBLEMS FOUND\n"},
+      {{sim, "--check", "PCLIKE", "--target", "card"},
+       1,
+       "CARD: LINE 1: UNTL XXXXX1 IS NOT CARRIED BY A DOWNLOAD\n"
+       "CARD: LINE 2: OUT 100000 IS NOT CARRIED BY A DOWNLOAD\n"
+       "CARD: LINE 6: OUT 000000 IS NOT CARRIED BY A DOWNLOAD\n"},
+      {{sim, "--check", "MOVES", "--target", "card"}, 0, "NO PROBLEMS FOUND\n"},
+      {{sim, "--check", "MOVES", "--target", "pc"}, 0, "NO PROBLEMS FOUND\n"},
+      // Exactly one finding still exits 1.
+      {{sim, "--check", "ONE"}, 1, "PC: LINE 3: AXIS A STILL MOVING (FNSH BEFORE IT?)\n"},
+      {{sim, "--check", "ONE", "--target", "card"}, 0, "NO PROBLEMS FOUND\n"},
+      {{sim, "--check", "ONE", "--target", "host"},
+       2,
+       "",
+       "tqr7400-sim: unknown target 'host' (pc or card); see 'tqr7400-sim --help'\n"},
+      {{sim, "--target", "pc", "--list", "ONE"},
+       2,
+       "",
+       "tqr7400-sim: option '--target' goes with --check; see 'tqr7400-sim --help'\n"},
+      {{sim, "--check", "GONE", "--target", "pc"},
+       2,
+       "",
+       "tqr7400-sim: cannot read GONE.TQ7: no such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (size_t i = 1; i < c.argv.size(); ++i) shown += " " + c.argv[i];
+    SCOPED_TRACE(shown);
+    const Ran ran = RunProgram(c.argv, dir.path());
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.out, c.out);
+    EXPECT_EQ(ran.err, c.err);
+  }
+}
+
 }  // namespace
 }  // namespace tqr::e2e

@@ -23,8 +23,8 @@ TEST(PreviewInTmux, F8OfTheOptionMenuShowsThePictureAndAKeyReturns) {
   tmux.Send("F8");
   ASSERT_TRUE(tmux.WaitFor("PROGRAM PREVIEW")) << tmux.Screen();
   const std::string picture = tmux.Screen();
-  // The pattern's number does not fit the one byte a download sends.
-  EXPECT_NE(picture.find("LINE 1: OUT 100000 SENT AS 160 134"), std::string::npos) << picture;
+  // The card halts at an OUT line as a download writes it.
+  EXPECT_NE(picture.find("CARD: LINE 1: OUT 100000 IS NOT CARRIED"), std::string::npos) << picture;
   EXPECT_NE(picture.find("END OF PROGRAM"), std::string::npos) << picture;
   EXPECT_NE(picture.find("A 1 MOVES TO 400"), std::string::npos) << picture;
   EXPECT_NE(picture.find("OUT 1     █"), std::string::npos) << picture;

@@ -100,11 +100,9 @@ TEST_F(EndedFromOutside, KeepsAChangedProgramAndNamesTheFile) {
     bool kept;  // RECOVER.TQ7 written and named
   };
   const Case kCases[] = {
-      {"SIGTERM", true, true},
-      {"Ctrl-C", true, true},
+      {"SIGTERM", true, true},   {"Ctrl-C", true, true},
       {"SIGTERM", false, false},  // nothing changed since start-up
-      {"F10", true, true},
-      {"F9", true, true},
+      {"F10", true, true},       {"F9", true, true},
       {"F10", false, false},
   };
   StartStation();

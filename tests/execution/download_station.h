@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/simulated_board.h"
 #include "board/tracing_port_io.h"
 #include "editor/editor_support.h"
+#include "execution/download.h"
 #include "execution/program_lines.h"
 #include "program/program_table.h"
+#include "sim/simulated_board.h"
 #include "station/frame.h"
 #include "support/test_station.h"
 
@@ -46,6 +47,12 @@ struct DownloadStation {
   bool Answer(const std::string& answer, Operation operation) {
     console.Line(answer);
     return !RunUntilIdle([&] { operation(st); });
+  }
+  // F5 with `axis` as the answer to the axis question and "Y" to the question about the
+  // card's findings, where it comes; false when it waited for more keys.
+  bool SendAllTheSame(const std::string& axis) {
+    console.Line(axis).Line("Y");
+    return !RunUntilIdle([&] { SendProgram(st); });
   }
 
   ScriptedConsole console;

@@ -110,7 +110,7 @@ TEST(SendProgram, SendsTheHeaderAndTranslatesEveryLine) {
     d.Program(c.program);
     for (const auto& [row, offset] : c.extra_rows) d.st.ProgramTable[row].BoardOffset = offset;
     d.st.AxisChoice = 1;
-    ASSERT_TRUE(d.Answer("", SendProgram));
+    ASSERT_TRUE(d.SendAllTheSame(""));
     EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandA), c.sent);
     EXPECT_TRUE(BytesTo(d.trace.Lines(), kCommandB).empty());
     for (size_t n = 0; n < c.offsets.size(); ++n) {
@@ -127,7 +127,7 @@ TEST(SendProgram, EveryCommandFillsItsLengthOfCardMemory) {
     DownloadStation d;
     d.Program({testing::SampleLine(command)});
     d.st.AxisChoice = 2;
-    ASSERT_TRUE(d.Answer("", SendProgram));
+    ASSERT_TRUE(d.SendAllTheSame(""));
     const size_t length = static_cast<size_t>(command.bytes);
     EXPECT_EQ(d.card.Axis(2).program.size(), length);
     if (length == 0) continue;
@@ -170,6 +170,68 @@ TEST(SendProgram, ShowsProgramSentDuringThePauseThenTheOptionMenu) {
   EXPECT_EQ(shown.back(), "PROGRAM SENT");
   EXPECT_EQ(e.console.At(20, 3).fg, kBlack) << "the option-menu box is back";
   EXPECT_EQ(testing::BottomBox(e.console), OptionMenuBox());
+}
+
+// Lines the card cannot run as sent are named, by line, before anything is sent; only
+// "Y" sends them. Findings that concern only a run from the PC ask nothing.
+TEST(SendProgram, AsksBeforeSendingWhatTheCardCannotRun) {
+  struct Case {
+    const char* what;
+    Lines program;
+    const char* asked;  // row 20 of the question; "" when F5 asks nothing
+    const char* answer;
+    bool sent;
+  };
+  const Lines halting = {{"NUM", "500"}, {"GO"}, {"OUT", "000101"}, {"WAIT", "2"}, {"GO"}};
+  const Lines many(30, {"OUT", "1"});
+  const Case cases[] = {
+      {.what = "N keeps it",
+       .program = halting,
+       .asked = "CARD FINDINGS AT LINE 3, 4",
+       .answer = "N",
+       .sent = false},
+      {.what = "no answer keeps it",
+       .program = halting,
+       .asked = "CARD FINDINGS AT LINE 3, 4",
+       .answer = "",
+       .sent = false},
+      {.what = "y sends it",
+       .program = halting,
+       .asked = "CARD FINDINGS AT LINE 3, 4",
+       .answer = "y",
+       .sent = true},
+      {.what = "more lines than the box holds",
+       .program = many,
+       .asked = "CARD FINDINGS AT LINE 1, 2, 3, 4 AND 26 MORE",
+       .answer = "Y",
+       .sent = true},
+      {.what = "an unknown line concerns only the PC",
+       .program = {{"NUM", "5"}, {"JUMP", "1"}, {"GO"}},
+       .asked = "",
+       .answer = "",
+       .sent = true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DownloadStation d;
+    d.Program(c.program);
+    DrawOptionMenu(d.console);
+    d.console.Line("a");
+    std::string asked;
+    if (std::string(c.asked).empty()) {
+      ASSERT_FALSE(d.RunUntilIdle([&] { SendProgram(d.st); }));
+    } else {
+      ASSERT_TRUE(d.RunUntilIdle([&] { SendProgram(d.st); })) << "it waits for the answer";
+      EXPECT_EQ(testing::Inside(d.console, 20), c.asked);
+      EXPECT_EQ(testing::Inside(d.console, 21), "THE PREVIEW (OPTION MENU F8) SAYS WHAT");
+      EXPECT_EQ(testing::Inside(d.console, 22).substr(0, 23), "SEND ALL THE SAME (Y/N)");
+      EXPECT_TRUE(d.trace.Lines().empty()) << "nothing is sent before the answer";
+      d.console.Line("a").Line(c.answer);  // F5 again, answered this time
+      ASSERT_FALSE(d.RunUntilIdle([&] { SendProgram(d.st); }));
+    }
+    EXPECT_EQ(!BytesTo(d.trace.Lines(), kCommandA).empty(), c.sent);
+    EXPECT_EQ(testing::BottomBox(d.console), OptionMenuBox()) << "the option menu is back";
+  }
 }
 
 // Answers to the axis question, each followed by the axis the bytes went to.
@@ -261,7 +323,7 @@ TEST(SendProgram, SendsAProgramThatFillsTheCardExactly) {
 TEST(SendProgram, AnOutKeepsTheOffsetsOfTheLinesAfterIt) {
   DownloadStation d;
   d.Program({{"OUT", "111111"}, {"GO"}, {"GOTO", "2"}});
-  ASSERT_TRUE(d.Answer("a", SendProgram));
+  ASSERT_TRUE(d.SendAllTheSame("a"));
   // 111111 is 0x1B207: the low byte as before, then the next eight bits.
   EXPECT_EQ(BytesTo(d.trace.Lines(), kCommandA),
             (Bytes{'E', 0, 6, 'O', 0x07, 0xB2, 'G', 'L', 0, ',', 3}));

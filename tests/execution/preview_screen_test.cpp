@@ -101,7 +101,7 @@ TEST(PreviewPicture, FindingsPastThePicturePageOn) {
     EXPECT_EQ(t.console.RowText(25),
               std::string(c.key_row) + std::string(80 - strlen(c.key_row), ' '));
     for (int i = 0; i < std::min(c.findings, 8); ++i) {
-      const std::string entry = "LINE " + std::to_string(i + 1) + ": NO COMMAND x";
+      const std::string entry = "BOTH: LINE " + std::to_string(i + 1) + ": NO COMMAND x";
       EXPECT_EQ(t.console.RowText(21 + i / 2).substr(i % 2 * 40, entry.size()), entry);
     }
     // Every finding past the picture is on exactly one later page, in order.
@@ -118,7 +118,7 @@ TEST(PreviewPicture, FindingsPastThePicturePageOn) {
     }
     ASSERT_EQ(listed.size(), static_cast<size_t>(std::max(0, c.findings - 8)));
     for (size_t i = 0; i < listed.size(); ++i) {
-      const std::string entry = "LINE " + std::to_string(9 + i) + ": NO COMMAND x";
+      const std::string entry = "BOTH: LINE " + std::to_string(9 + i) + ": NO COMMAND x";
       EXPECT_EQ(listed[i], entry + std::string(40 - entry.size(), ' '));
     }
   }

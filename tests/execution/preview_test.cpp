@@ -23,7 +23,7 @@ namespace tqr {
 
 // Findings as text in failure messages.
 void PrintTo(const CheckEntry& entry, std::ostream* out) {
-  *out << entry.line << ": " << entry.text;
+  *out << CheckLineText(entry);
 }
 
 namespace {
@@ -269,7 +269,7 @@ TEST(Preview, AxisLineOnACardWithoutThatAxis) {
   EXPECT_EQ(r.end_line, 2);
   EXPECT_TRUE(r.axes[1].empty());
   ASSERT_EQ(r.checks.size(), 1u);
-  EXPECT_EQ(r.checks[0], (CheckEntry{2, "AXIS B NOT ON THE CARD"}));
+  EXPECT_EQ(r.checks[0], (CheckEntry{2, "AXIS B NOT ON THE CARD", CheckTarget::kPc}));
 }
 
 struct CheckCase {
@@ -279,26 +279,35 @@ struct CheckCase {
 };
 
 TEST(Preview, ChecksOfPrograms) {
+  using enum CheckTarget;
   const CheckCase cases[] = {
-      {"clean", {{"ACCL", "5"}, {"GO"}, {"LOOP", "1", "3"}, {"INPT", "000001", "1"}, {"QUIT"}}, {}},
+      {"clean", {{"ACCL", "5"}, {"GO"}, {"LOOP", "1", "3"}, {"GOTO", "5"}, {"QUIT"}}, {}},
       {"jump past the end", {{"GO"}, {"GOTO", "3"}}, {{2, "GOTO TO 3, PAST THE END"}}},
       {"jumps to the last line are not past the end",
        {{"GOTO", "3"}, {"UNTL", "000001", "3"}, {"LOOP", "3", "2"}},
-       {}},
+       {{2, "UNTL 000001 IS NOT CARRIED BY A DOWNLOAD", kCard}}},
       {"jump outside the table",
        {{"GOTO", "1200"}, {"INPT", "1", "0"}},
-       {{1, "GOTO TO 1200, NOT 1 TO 1000"}, {2, "INPT TO 0, NOT 1 TO 1000"}}},
+       {{1, "GOTO TO 1200, NOT 1 TO 1000"},
+        {2, "INPT TO 0, NOT 1 TO 1000"},
+        {2, "INPT 1 IS NOT CARRIED BY A DOWNLOAD", kCard}}},
       {"UNTL and LOOP targets",
        {{"UNTL", "1", "4"}, {"LOOP", "9", "2"}},
-       {{1, "UNTL TO 4, PAST THE END"}, {2, "LOOP TO 9, PAST THE END"}}},
+       {{1, "UNTL TO 4, PAST THE END"},
+        {1, "UNTL 1 IS NOT CARRIED BY A DOWNLOAD", kCard},
+        {2, "LOOP TO 9, PAST THE END"}}},
       {"loop counts",
        {{"GO"}, {"LOOP", "1", "0"}, {"LOOP", "1", "40000"}, {"LOOP", "1", "255"}},
        {{2, "LOOP COUNT 0, NOT 1 TO 32767"}, {3, "LOOP COUNT 40000, NOT 1 TO 32767"}}},
       {"unknown mnemonics",
        {{"acc", "5"}, {"GO"}, {"JUMP"}},
-       {{1, "UNKNOWN COMMAND acc"}, {3, "UNKNOWN COMMAND JUMP"}}},
-      {"a long wait", {{"WAIT", "600"}, {"WAIT", "601"}}, {{2, "WAIT 601 S, OVER 10 MINUTES"}}},
-      {"an absent axis", {{"AXIS", "a"}, {"AXIS", "xb"}}, {{2, "AXIS B NOT ON THE CARD"}}},
+       {{1, "UNKNOWN COMMAND acc", kPc}, {3, "UNKNOWN COMMAND JUMP", kPc}}},
+      {"a long wait",
+       {{"WAIT", "600"}, {"WAIT", "601"}},
+       {{1, "WAIT 600 IS NOT CARRIED BY A DOWNLOAD", kCard},
+        {2, "WAIT 601 S, OVER 10 MINUTES", kPc},
+        {2, "WAIT 601 IS NOT CARRIED BY A DOWNLOAD", kCard}}},
+      {"an absent axis", {{"AXIS", "a"}, {"AXIS", "xb"}}, {{2, "AXIS B NOT ON THE CARD", kPc}}},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,6 +323,7 @@ TEST(Preview, ChecksOfOperandsAndOfWhatADownloadCarries) {
     Line flagged;
     const char* finding;
     Line clean;
+    CheckTarget target = CheckTarget::kBoth;
   };
   const OperandCase cases[] = {
       {{"ACCL", "128"}, "ACCL 128, NOT 1 TO 127", {"ACCL", "127"}},
@@ -328,36 +338,68 @@ TEST(Preview, ChecksOfOperandsAndOfWhatADownloadCarries) {
       {{"NUM", "65536"}, "NUM 65536, NOT 1 TO 65535", {"NUM", "65535"}},
       {{"HOME", "2"}, "HOME 2, NOT 0 OR 1", {"HOME", "1"}},
       {{"HOME", "0.5"}, "HOME 0.5, NOT 0 OR 1", {"HOME", "0"}},
-      {{"LOOP", "1", "256"}, "LOOP COUNT 256, LIMIT 255", {"LOOP", "1", "255"}},
-      {{"LOOP", "1", "255.5"}, "LOOP COUNT 256, LIMIT 255", {"LOOP", "1", "255.4"}},
-      {{"INPT", "10001X", "1"}, "INPT 10001X SENT AS 17", {"INPT", "000011", "1"}},
-      {{"INPT", "000256", "1"}, "INPT 000256 SENT AS 0", {"INPT", "000255", "1"}},
-      {{"UNTL", "X00001", "1"}, "UNTL X00001 SENT AS 0", {"UNTL", "000001", "1"}},
-      {{"UNTL", "1xxxx1", "1"}, "UNTL 1xxxx1 SENT AS 1", {"UNTL", "000101", "1"}},
-      {{"UNTL", "001000", "1"}, "UNTL 001000 SENT AS 232", {"UNTL", "000111", "1"}},
-      {{"OUT", "111111"}, "OUT 111111 SENT AS 7 178", {"OUT", "000101"}},
-      {{"OUT", "1XXXX0"}, "OUT 1XXXX0 SENT AS 1 0", {"OUT", "000000"}},
-      {{"WAIT", "0.5"}, "WAIT 0.5 SENT AS 0", {"WAIT", "1"}},
-      {{"WAIT", "2.5"}, "WAIT 2.5 SENT AS 2", {"WAIT", "0"}},
-      {{"WAIT", "-1"}, "WAIT -1 SENT AS 255", {"WAIT", "600"}},
-      {{"POS", "-3"}, "POS -3 SENT AS 253", {"POS", "0"}},
-      {{"POS", "70000"}, "POS 70000 SENT AS 4464", {"POS", "65535"}},
+      {{"LOOP", "1", "256"}, "LOOP COUNT 256, LIMIT 255", {"LOOP", "1", "255"}, CheckTarget::kCard},
+      {{"LOOP", "1", "255.5"},
+       "LOOP COUNT 256, LIMIT 255",
+       {"LOOP", "1", "255.4"},
+       CheckTarget::kCard},
+      {{"POS", "-3"}, "POS -3 SENT AS 253", {"POS", "0"}, CheckTarget::kCard},
+      {{"POS", "70000"}, "POS 70000 SENT AS 4464", {"POS", "65535"}, CheckTarget::kCard},
   };
   for (const OperandCase& c : cases) {
     SCOPED_TRACE(c.flagged.mnemonic + " " + c.flagged.param1 + " " + c.flagged.param2);
     ProgramTable flagged;
     Fill(flagged, {c.flagged});
-    EXPECT_EQ(CheckProgram(flagged, {}), (std::vector<CheckEntry>{{1, c.finding}}));
+    EXPECT_EQ(CheckProgram(flagged, {}), (std::vector<CheckEntry>{{1, c.finding, c.target}}));
     ProgramTable clean;
     Fill(clean, {c.clean});
     EXPECT_EQ(CheckProgram(clean, {}), std::vector<CheckEntry>{}) << c.clean.param1;
   }
-  // A WAIT too long for the preview's horizon, then for the card too.
-  ProgramTable table;
-  Fill(table, {{"WAIT", "65535"}, {"WAIT", "65536"}});
-  EXPECT_EQ(CheckProgram(table, {}), (std::vector<CheckEntry>{{1, "WAIT 65535 S, OVER 10 MINUTES"},
-                                                              {2, "WAIT 65536 S, OVER 10 MINUTES"},
-                                                              {2, "WAIT 65536 SENT AS 0"}}));
+}
+
+// The programs of a new user: lines the card halts at are the card's findings; a
+// command to an axis still moving is the PC's.
+TEST(Preview, FindingsSayWhomTheyConcern) {
+  using enum CheckTarget;
+  const CheckCase cases[] = {
+      {"a card program with an OUT and a WAIT",
+       {{"NUM", "500"}, {"GO"}, {"OUT", "000101"}, {"WAIT", "2"}, {"GO"}, {"QUIT"}},
+       {{3, "OUT 000101 IS NOT CARRIED BY A DOWNLOAD", kCard},
+        {4, "WAIT 2 IS NOT CARRIED BY A DOWNLOAD", kCard}}},
+      {"a PC program",
+       {{"UNTL", "XXXXX1", "1"},
+        {"OUT", "100000"},
+        {"NUM", "400"},
+        {"GO"},
+        {"FNSH"},
+        {"OUT", "000000"},
+        {"GOTO", "1"}},
+       {{1, "UNTL XXXXX1 IS NOT CARRIED BY A DOWNLOAD", kCard},
+        {2, "OUT 100000 IS NOT CARRIED BY A DOWNLOAD", kCard},
+        {6, "OUT 000000 IS NOT CARRIED BY A DOWNLOAD", kCard}}},
+      {"FNSH missing",
+       {{"NUM", "4000"}, {"GO"}, {"NUM", "500"}, {"GO"}},
+       {{3, "AXIS A STILL MOVING (FNSH BEFORE IT?)", kPc}}},
+      {"FNSH there", {{"NUM", "4000"}, {"GO"}, {"FNSH"}, {"NUM", "500"}, {"GO"}}, {}},
+      {"the move long over",
+       {{"NUM", "500"}, {"GO"}, {"WAIT", "5"}, {"NUM", "500"}, {"GO"}},
+       {{3, "WAIT 5 IS NOT CARRIED BY A DOWNLOAD", kCard}}},
+      {"a loop back to the GO",
+       {{"NUM", "4000"}, {"GO"}, {"GOTO", "2"}},
+       {{2, "AXIS A STILL MOVING (FNSH BEFORE IT?)", kPc}}},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestStation t;
+    Fill(t.st.ProgramTable, c.program);
+    EXPECT_EQ(PreviewProgram(t.st, {}).checks, c.entries);
+  }
+  EXPECT_EQ(CheckLineText({3, "OUT 000101 IS NOT CARRIED BY A DOWNLOAD", kCard}),
+            "CARD: LINE 3: OUT 000101 IS NOT CARRIED BY A DOWNLOAD");
+  EXPECT_EQ(CheckLineText({3, "AXIS A STILL MOVING (FNSH BEFORE IT?)", kPc}),
+            "PC: LINE 3: AXIS A STILL MOVING (FNSH BEFORE IT?)");
+  EXPECT_EQ(CheckLineText({2, "GOTO TO 9, PAST THE END", kBoth}),
+            "BOTH: LINE 2: GOTO TO 9, PAST THE END");
 }
 
 TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
@@ -365,7 +407,7 @@ TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
   for (int n = 1; n <= 45; ++n) table[n] = {"BASE", "1000", "", "", ""};  // 6 bytes each
   table[44] = {"GOTO", "50", "", "", ""};
   const std::vector<CheckEntry> checks = CheckProgram(table, {});
-  const std::vector<CheckEntry> expected = {{43, "PROGRAM 267 BYTES, CARD 256"},
+  const std::vector<CheckEntry> expected = {{43, "PROGRAM 267 BYTES, CARD 256", CheckTarget::kCard},
                                             {44, "GOTO TO 50, PAST THE END"}};
   EXPECT_EQ(checks, expected);
   table[44] = {"BASE", "1000", "", "", ""};
@@ -378,7 +420,8 @@ TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
   full[44] = {"GO", "", "", "", ""};
   EXPECT_TRUE(CheckProgram(full, {}).empty());
   full[45] = {"GO", "", "", "", ""};
-  EXPECT_EQ(CheckProgram(full, {}), (std::vector<CheckEntry>{{45, "PROGRAM 257 BYTES, CARD 256"}}));
+  EXPECT_EQ(CheckProgram(full, {}),
+            (std::vector<CheckEntry>{{45, "PROGRAM 257 BYTES, CARD 256", CheckTarget::kCard}}));
 }
 
 // A SETZ drops the position at once: the line between the two positions is upright.
@@ -524,7 +567,7 @@ TEST(PreviewScreen, OptionMenuF8ShowsThePictureAndAnyKeyReturns) {
   testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
   const Screen& s = t.console;
   EXPECT_EQ(s.RowText(1).substr(0, 31), "PROGRAM PREVIEW - NOTHING MOVES");
-  EXPECT_EQ(s.RowText(21).substr(0, 34), "LINE 1: OUT 100000 SENT AS 160 134");
+  EXPECT_EQ(s.RowText(21).substr(0, 31), "CARD: LINE 1: OUT 100000 IS NOT");
   EXPECT_EQ(s.RowText(25).substr(0, 14), "PRESS ANY KEY ");
   EXPECT_NE(s.RowText(19).find("A 1 MOVES TO 400"), std::string::npos) << s.RowText(19);
   EXPECT_NE(s.RowText(19).find("END OF PROGRAM"), std::string::npos);
@@ -550,7 +593,7 @@ TEST(PreviewScreen, AKeyPagesOnThroughTheFindingsThenReturns) {
   testing::RunUntilIdle([&] { OptionMenuLoop(t.st); });
   const Screen& s = t.console;
   EXPECT_EQ(s.RowText(1).substr(0, 36), "PROGRAM PREVIEW - CHECKS 9 TO 9 OF 9");
-  EXPECT_EQ(s.RowText(2).substr(0, 28), "LINE 9: DECL 0, NOT 1 TO 127");
+  EXPECT_EQ(s.RowText(2).substr(0, 34), "BOTH: LINE 9: DECL 0, NOT 1 TO 127");
 
   TestStation back;
   Fill(back.st.ProgramTable, std::vector<Line>(9, {"DECL", "0"}));

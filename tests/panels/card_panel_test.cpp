@@ -148,7 +148,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
          c.clock.Advance(0.1);
        },
        {{11, " │ A NO PROGRAM                  │  "},
-        {12, " │ B 6 B HELD, NOT STARTED       │  "},
+        {12, " │ B 6 BYTES HELD, NOT STARTED   │  "},
         {20, " │ B  E 0 5                      │  "},
         {21, " │                               │  "}}},
       {"a program running its move on axis B; the PC's commands alone are listed",
@@ -164,7 +164,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
        {{3, " │ POSITION          0      -250 │  "},
         {4, " │ STATE         READY   RUN 25% │  "},
         {11, " │ A NO PROGRAM                  │  "},
-        {12, " │ B RUNS AT 4: G                │  "},
+        {12, " │ B RUNS AT BYTE 4: G           │  "},
         {20, " │ B  E 0 6                      │  "},
         {21, " │ B  R 0                        │  "},
         {22, " │                               │  "}}},
@@ -180,7 +180,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
        },
        {{3, " │ POSITION          5         0 │  "},
         {11, " │ A ENDED AFTER ITS LAST BYTE   │  "},
-        {12, " │ B HALTED AT 1: O NO PATTERN   │  "}}},
+        {12, " │ B HALTED AT BYTE 1: O         │  "}}},
       {"programs ended by their own Q and by the PC's",
        FittedAxes::kBoth,
        [](Card& c) {
@@ -193,8 +193,8 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
          c.Send(2, {'Q'});
        },
        {{5, " │ DIRECTION         -         + │  "},
-        {11, " │ A ENDED BY ITS Q AT 1         │  "},
-        {12, " │ B STOPPED BY Q FROM PC AT 3   │  "}}},
+        {11, " │ A ENDED BY ITS Q AT BYTE 1    │  "},
+        {12, " │ B STOPPED BY PC AT BYTE 3     │  "}}},
       {"no axis B: no line for its program",
        FittedAxes::kA,
        [](Card& c) {
@@ -215,7 +215,7 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
          c.Send(1, {'E', 0, 1, 'G'});
          c.clock.Advance(0.1);
        },
-       {{11, " │ A 1 B HELD, NOT STARTED       │  "},
+       {{11, " │ A 1 BYTE HELD, NOT STARTED    │  "},
         {12, " │ B NO PROGRAM                  │  "}}},
       {"only the latest four commands, of both axes in order",
        FittedAxes::kBoth,
@@ -239,6 +239,54 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
   }
 }
 
+// The station names the lines of the program it downloaded; a program it did not
+// download keeps its byte offsets.
+TEST(CardPanelText, TheProgramsPlaceIsALineWhereTheStationKnowsIt) {
+  const std::vector<ProgramLineAt> lines = {{0, 1, "NUM"}, {3, 2, "GO"}, {4, 3, "OUT"}};
+  struct Case {
+    const char* name;
+    CardProgramView program;
+    std::vector<ProgramLineAt> lines;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"held", {ProgramRun::kNotStarted}, lines, "A 12 BYTES HELD, NOT STARTED"},
+      {"running",
+       {.run = ProgramRun::kRunning, .offset = 3, .command = "G"},
+       lines,
+       "A RUNS AT LINE 2: GO"},
+      {"halted",
+       {.run = ProgramRun::kHalted, .offset = 4, .reason = "O"},
+       lines,
+       "A HALTED AT LINE 3: OUT"},
+      {"halted, lines not known",
+       {.run = ProgramRun::kHalted, .offset = 4, .reason = "O"},
+       {},
+       "A HALTED AT BYTE 4: O"},
+      {"stopped", {.run = ProgramRun::kStopped, .offset = 3}, lines, "A STOPPED BY PC AT LINE 2"},
+      {"an offset no line starts at",
+       {.run = ProgramRun::kQuit, .offset = 5},
+       lines,
+       "A ENDED BY ITS Q AT BYTE 5"},
+      // The longest places still fit the panel.
+      {"the last line",
+       {.run = ProgramRun::kStopped, .offset = 255},
+       {{255, 1000, "QUIT"}},
+       "A STOPPED BY PC AT LINE 1000"},
+      {"the last byte, no command",
+       {.run = ProgramRun::kHalted, .offset = 255, .reason = "#200?"},
+       {},
+       "A HALTED AT BYTE 255: #200?"},
+  };
+  for (const Case& c : cases) {
+    CardView view;
+    view.axes[0] = {.fitted = true, .program_bytes = 12, .program = c.program, .lines = c.lines};
+    EXPECT_EQ(RowText(Draw(view), 11),
+              " │ " + c.text + std::string(30 - c.text.size(), ' ') + "│  ")
+        << c.name;
+  }
+}
+
 // A running or halted program's line is red, as a running move's state is.
 TEST(CardPanelText, ProgramLinesOfARunningAndAHaltedProgramAreRed) {
   Card card;
@@ -249,7 +297,7 @@ TEST(CardPanelText, ProgramLinesOfARunningAndAHaltedProgramAreRed) {
   card.Send(2, {'R', 0});
   card.clock.Advance(0.1);
   Grid cells = Draw(card.sim.View());
-  EXPECT_EQ(RowText(cells, 12), " │ B HALTED AT 0: E UNTL/WAIT    │  ");
+  EXPECT_EQ(RowText(cells, 12), " │ B HALTED AT BYTE 0: E         │  ");
   for (int row : {11, 12}) {
     for (int col = 4; col <= 14; ++col)
       EXPECT_EQ(At(cells, row, col).fg, kRed) << row << "," << col;

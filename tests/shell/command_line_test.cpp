@@ -91,6 +91,42 @@ TEST(ParseCommandLine, ReadsWhatEachProgramTakes) {
   }
 }
 
+// --target goes with --check, before or after it, and names pc or card.
+TEST(ParseCommandLine, TargetOfTheCheck) {
+  struct Case {
+    std::vector<std::string> args;
+    CheckTarget target;
+    std::string wrong;  // a part of the complaint; "" for none
+  };
+  const Case cases[] = {
+      {{"--check", "a"}, CheckTarget::kBoth, ""},
+      {{"--check", "--target", "card", "a"}, CheckTarget::kCard, ""},
+      {{"--check", "--target=pc", "a"}, CheckTarget::kPc, ""},
+      {{"--target", "pc", "--check", "a"}, CheckTarget::kPc, ""},
+      {{"a", "--check", "--target", "card"}, CheckTarget::kCard, ""},
+      {{"--check", "a", "--target", "card"}, CheckTarget::kCard, ""},
+      {{"--check", "--target", "card"}, CheckTarget::kCard, "'--check' needs a FILE"},
+      {{"--check", "a", "--target", "both"}, CheckTarget::kBoth, "unknown target 'both'"},
+      {{"--check", "a", "--target"}, CheckTarget::kBoth, "'--target' needs pc or card"},
+      {{"--list", "a", "--target", "pc"}, CheckTarget::kBoth, "'--target' goes with --check"},
+      {{"--target", "pc", "a"}, CheckTarget::kBoth, "'--target' goes with --check"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += " " + arg;
+    SCOPED_TRACE(shown);
+    const CommandLine line = ParseCommandLine(kSimulatedStation, c.args);
+    if (!c.wrong.empty()) {
+      EXPECT_EQ(line.mode, Mode::kWrong);
+      EXPECT_NE(line.wrong.find(c.wrong), std::string::npos) << line.wrong;
+      continue;
+    }
+    EXPECT_EQ(line.mode, Mode::kCheck) << line.wrong;
+    EXPECT_EQ(line.file, "a");
+    EXPECT_EQ(line.target, c.target);
+  }
+}
+
 TEST(AnswerWithoutStation, HelpVersionAndAWrongCommandLine) {
   const Answer help = AnswerWithoutStation(ParseCommandLine(kCardStation, {"--help"}), false);
   EXPECT_EQ(help.status, 0);
@@ -144,15 +180,20 @@ class ScriptModes : public ::testing::Test {
   void Write(const std::string& name, const ProgramTable& table) const {
     std::ofstream(dir_.path() / name, std::ios::binary) << ProgramFileText(table);
   }
-  Answer Ask(Mode mode, const std::string& name, bool colours = false) const {
+  Answer Ask(Mode mode, const std::string& name, bool colours = false,
+             CheckTarget target = CheckTarget::kBoth) const {
     CommandLine line = ParseCommandLine(kSimulatedStation, {});
     line.mode = mode;
+    line.target = target;
     line.file = (dir_.path() / name).string();
     return AnswerWithoutStation(line, colours);
   }
+  // The preview's findings of `table`, its run's included, one a line.
   static std::string ChecksOf(const ProgramTable& table) {
+    testing::TestStation t;
+    t.st.ProgramTable = table;
     std::string text;
-    for (const CheckEntry& check : CheckProgram(table, CardModel{}))
+    for (const CheckEntry& check : PreviewProgram(t.st, CardModel{}).checks)
       text += CheckLineText(check) + "\n";
     return text;
   }
@@ -170,9 +211,13 @@ TEST_F(ScriptModes, CheckWritesEachCheckOnALineAndExitsByWhatItFound) {
   EXPECT_EQ(flawed.status, 1);
   EXPECT_EQ(flawed.err, "");
 
+  // Exactly one finding is one too many; a run from the PC has none to fear.
   const Answer clean = Ask(Mode::kCheck, "CLEAN.TQ7");
-  EXPECT_EQ(clean.out, "NO PROBLEMS FOUND\n");
-  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "CARD: LINE 3: OUT 000101 IS NOT CARRIED BY A DOWNLOAD\n");
+  EXPECT_EQ(clean.status, 1);
+  const Answer for_pc = Ask(Mode::kCheck, "CLEAN.TQ7", false, CheckTarget::kPc);
+  EXPECT_EQ(for_pc.out, "NO PROBLEMS FOUND\n");
+  EXPECT_EQ(for_pc.status, 0);
 }
 
 TEST_F(ScriptModes, ListWritesTheBytesOfThePrintedListing) {

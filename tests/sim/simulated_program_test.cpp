@@ -102,11 +102,11 @@ TEST(SimulatedProgram, HaltsOrEndsAtMemoryItCannotCarryOut) {
     int offset;
     const char* reason;
   } cases[] = {
-      {"a byte that is no command", {'+', 'X'}, ProgramRun::kHalted, 1, "X UNKNOWN"},
-      {"an unprintable byte", {'+', '+', 200}, ProgramRun::kHalted, 2, "#200 UNKNOWN"},
-      {"a run command", {'R', 0}, ProgramRun::kHalted, 0, "R UNKNOWN"},
-      {"a read-back command", {'V', 'N'}, ProgramRun::kHalted, 0, "V UNKNOWN"},
-      {"OUT with two operand bytes", {'O', 7, 0, 'G'}, ProgramRun::kHalted, 0, "O NO PATTERN"},
+      {"a byte that is no command", {'+', 'X'}, ProgramRun::kHalted, 1, "X?"},
+      {"an unprintable byte", {'+', '+', 200}, ProgramRun::kHalted, 2, "#200?"},
+      {"a run command", {'R', 0}, ProgramRun::kHalted, 0, "R?"},
+      {"a read-back command", {'V', 'N'}, ProgramRun::kHalted, 0, "V?"},
+      {"OUT with two operand bytes", {'O', 7, 0, 'G'}, ProgramRun::kHalted, 0, "O"},
       {"operands cut off by the end", {'A', 5, 'N', 5}, ProgramRun::kEnded, 2, ""},
       {"a jump past the end", {'L', 0, 200, 'G'}, ProgramRun::kEnded, 200, ""},
       {"Q before the end", {'Q', 'G'}, ProgramRun::kQuit, 0, ""},
