@@ -412,6 +412,11 @@ LineResult ExecuteLine(Station& st) {
 }
 
 RunResult RunPasses(Station& st, Breakpoints breakpoints) {
+  // The command of every row, looked up once: nothing edits the program while it runs.
+  std::array<Op, kMaxProgramLines + 1> ops;
+  ops[0] = kUnknown;
+  for (int n = 1; n <= kMaxProgramLines; ++n) ops[n] = LineOp(st.ProgramTable[n]);
+  auto current_op = [&] { return ops[static_cast<size_t>(TableRow(st.CurrentLine))]; };
   // Lines where passes began that did no work, since the last one that did or the
   // last sleep: back on one of them, the run has gone round once.
   std::bitset<kMaxProgramLines + 1> idle_lines;
@@ -424,7 +429,7 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
     bool carried_out = false;
     bool worked = false;
     bool jumped = false;
-    Op line_op = LineOp(CurrentRow(st));
+    Op line_op = current_op();
     for (const Op op : kPassOrder) {
       if (line_op != op) continue;
       const ProgramLine& line = CurrentRow(st);
@@ -445,7 +450,7 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
         jumped = true;  // straight to the next pass
         break;
       }
-      line_op = LineOp(CurrentRow(st));
+      line_op = current_op();
     }
     if (!jumped && CurrentRow(st).Mnemonic.empty()) return {RunEnd::kEnd};
     if (!carried_out) {
