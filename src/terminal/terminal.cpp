@@ -13,6 +13,7 @@
 #include "program/program_table.h"
 #include "station/card_stop.h"
 #include "station/frame.h"
+#include "station/positions.h"
 #include "terminal/axis_status.h"
 
 namespace tqr {
@@ -46,6 +47,8 @@ struct TerminalCommand {
   int ask_row = 0;  // where "? " goes; 0: right behind the text printed last
   int ask_col = 0;
   Verdict (*check)(const Station&, const Answer&) = nullptr;
+  // Before anything is asked or sent: the enabled axis the command cannot serve, 0 none.
+  int (*refused)(const Station&) = nullptr;
   // Done for each enabled axis, A first, through one link that halts at the first byte
   // not taken (a setting is stored only once its axis took it); or once for the card.
   void (*for_axis)(Station&, BoardLink&, int axis, const Answer&) = nullptr;
@@ -83,6 +86,13 @@ Verdict Target(const Station& st, const Answer& answer) {
       return Verdict::kAskAgain;
   }
   return Verdict::kAccept;
+}
+
+// An absolute move needs a position the station can vouch for on every enabled axis.
+int AxisWithUnknownPosition(const Station& st) {
+  for (int axis = 1; axis <= 2; ++axis)
+    if ((axis == 1 ? st.AxisA : st.AxisB).Enabled == 1 && !PositionKnown(st, axis)) return axis;
+  return 0;
 }
 
 Verdict AxisLetters(const Station&, const Answer& answer) {
@@ -124,8 +134,23 @@ void StoreSpeed(Station& st, BoardLink& link, int axis, const Answer& answer) {
   if (Taken(link)) st.Axis(axis).*Field = answer.value;
 }
 
+// The station cannot count where homing takes the axis, taken or not.
 void Homing(Station& st, BoardLink& link, int axis, const Answer& answer) {
   Home(link, st.BaseAddress, axis, answer.value);
+  LosePosition(st, axis);
+}
+
+void StoreIndexCount(Station& st, BoardLink& link, int axis, const Answer& answer) {
+  SetIndexCount(link, st.BaseAddress, axis, answer.value);
+  if (!Taken(link)) return;
+  st.Axis(axis).IndexCount = answer.value;
+  NoteIndexCount(st, axis, answer.value);
+}
+
+// A "G" the axis did not take (it is still moving) starts nothing.
+void StartCountedMove(Station& st, BoardLink& link, int axis) {
+  StartIndex(link, st.BaseAddress, axis);
+  if (Taken(link)) CountGo(st, axis);
 }
 
 void Point(Station& st, BoardLink& link, int axis, bool plus) {
@@ -134,7 +159,9 @@ void Point(Station& st, BoardLink& link, int axis, bool plus) {
   } else {
     SetDirectionMinus(link, st.BaseAddress, axis);
   }
-  if (Taken(link)) st.Axis(axis).Direction = plus ? 1 : 0;
+  if (!Taken(link)) return;
+  st.Axis(axis).Direction = plus ? 1 : 0;
+  NoteDirection(st, axis, plus);
 }
 
 void DirectionPlus(Station& st, BoardLink& link, int axis, const Answer&) {
@@ -150,22 +177,16 @@ void MoveTo(Station& st, BoardLink& link, int axis, const Answer& answer) {
   const float target = Steps(answer.value);
   const float count = std::fabs(target - Position(st, axis));
   Point(st, link, axis, target > Position(st, axis));
-  SetIndexCount(link, st.BaseAddress, axis, count);
-  if (!Taken(link)) return;
-  st.Axis(axis).IndexCount = count;
-  StartIndex(link, st.BaseAddress, axis);
-  if (Taken(link)) Position(st, axis) = target;
+  StoreIndexCount(st, link, axis, Answer{.value = count});
+  if (Taken(link)) StartCountedMove(st, link, axis);
 }
 
 void Go(Station& st, BoardLink& link, int axis, const Answer&) {
-  const AxisSettings& a = st.Axis(axis);
-  StartIndex(link, st.BaseAddress, axis);
-  if (Taken(link))
-    Position(st, axis) += a.Direction == 1 ? Steps(a.IndexCount) : -Steps(a.IndexCount);
+  StartCountedMove(st, link, axis);
 }
 
 void ZeroPositionCount(Station& st, BoardLink&, int axis, const Answer&) {
-  Position(st, axis) = 0;
+  ZeroTerminalPosition(st, axis);
 }
 
 void SelectAxes(Station& st, const Answer& answer) {
@@ -225,7 +246,7 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .lines = {{{18, "NUMBER TO INDEX"}, {19, "ENTER THE INDEX #: "}}},
      .ask = kNumber,
      .check = UpTo<kMaxSteps, false>,
-     .for_axis = StoreAndSend<&AxisSettings::IndexCount, SetIndexCount>},
+     .for_axis = StoreIndexCount},
     {.keys = "Hh",
      .lines = {{{18, MnemonicOf(Op::kHome)}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
      .ask = kText,
@@ -235,6 +256,7 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .lines = {{{18, "POSITION"}, {19, "ENTER THE POSITION: "}}},
      .ask = kText,
      .check = Target,
+     .refused = AxisWithUnknownPosition,
      .for_axis = MoveTo},
     {.keys = "Gg", .for_axis = Go},
     {.keys = "+", .for_axis = DirectionPlus},
@@ -269,6 +291,19 @@ void ShowNoAnswer(Station& st, int axis) {
   WaitForAnyKey(c);
 }
 
+// In the prompt box until a key: the axis whose position is unknown and how to clear it.
+void ShowRefusal(Station& st, int axis) {
+  Console& c = st.console;
+  DrawTerminalPromptBox(c);
+  c.Locate(18, 3);
+  c.Print(axis == 1 ? "AXIS A: POSITION UNKNOWN" : "AXIS B: POSITION UNKNOWN");
+  c.Locate(19, 3);
+  c.Print("ZERO THE AXIS FIRST (Z)");
+  c.Locate(20, 3);
+  c.Print("PRESS ANY KEY TO CONTINUE");
+  WaitForAnyKey(c);
+}
+
 const TerminalCommand* CommandForKey(const std::string& key) {
   if (key.size() != 1) return nullptr;  // function and cursor keys
   for (const TerminalCommand& command : kCommands)
@@ -281,6 +316,12 @@ const TerminalCommand* CommandForKey(const std::string& key) {
 // the same question again.
 void RunCommand(Station& st, const TerminalCommand& command) {
   Console& c = st.console;
+  if (command.refused) {
+    if (const int axis = command.refused(st)) {
+      ShowRefusal(st, axis);
+      return;
+    }
+  }
   bool redo = false;  // the last answer was no number
   for (;;) {
     if (command.lines[0].row != 0) {

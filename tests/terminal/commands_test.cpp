@@ -169,7 +169,8 @@ TEST(TerminalCommands, IndexNumberTakesZeroToTwoBytes) {
 
 TEST(TerminalCommands, HomeTakesType0Or1) {
   const Case cases[] = {
-      {"H 0", nullptr, "H", {"0"}, false, {"H 0"}, {}, {{kPos, "       0", "       0"}}},
+      // Homing takes the axis where the station cannot count.
+      {"H 0", nullptr, "H", {"0"}, false, {"H 0"}, {}, {{kPos, "       ?", "       0"}}},
       {"H 1 on both", BothAxes, "h", {"1"}, false, {"H 1"}, {"H 1"}, {}},
       {"H 2 asks again", nullptr, "H", {"2"}, true, {}, {}, {}},
       {"H text counts as 0", nullptr, "H", {"soft"}, false, {"H 0"}, {}, {}},
@@ -477,7 +478,7 @@ TEST(TerminalCommands, AnAxisThatDoesNotAnswerIsNamedAndKeepsItsValues) {
       {"B", {"400"}, kBase, "     400"},  {"M", {"9000"}, kMax, "    9000"},
       {"N", {"12"}, kNumber, "+     12"}, {"-", {}, kNumber, "-    400"},
       {"G", {}, kPos, "     400"},        {"P", {"100"}, kPos, "     100"},
-      {"H", {"1"}, kPos, "       0"},
+      {"H", {"1"}, kPos, "       ?"},
   };
   for (const NoAnswerCase& c : cases) {
     SCOPED_TRACE(c.key);

@@ -1,0 +1,143 @@
+// How a run from the PC ends or waits when the operator steps in: breakpoints on lines
+// that wait, the hold key, the card stop, a stop key during a move.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/keys.h"
+#include "execution/host_run.h"
+#include "execution/host_run_support.h"
+#include "shell/main_loops.h"
+#include "station/card_stop.h"
+
+namespace tqr {
+namespace {
+
+using testing::HostStation;
+
+std::string Label(const HostStation& h) {
+  return h.console.RowText(17).substr(0, 19);
+}
+
+// Main mode on `keys`, until the station waits for more.
+void Keys(HostStation& h, std::initializer_list<std::string> keys) {
+  for (const std::string& key : keys) h.console.Key(key);
+  testing::RunUntilIdle([&] { MainModeLoop(h.st); });
+}
+
+TEST(StopsAndHolds, ABreakpointOnAWaitingLineStopsOnceWhereTheRunArrives) {
+  struct Case {
+    const char* what;
+    std::vector<testing::Line> program;
+  };
+  const Case cases[] = {
+      {"an UNTL waiting on its own line", {{"OUT", "000001"}, {"UNTL", "000001", "2"}}},
+      {"a line the run does not know", {{"OUT", "000001"}, {"num", "5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostStation h;
+    h.SleepOnTheClock();
+    h.Program(c.program);
+    h.st.ProgramTable[2].Breakpoint = true;
+    Keys(h, {key::F(7)});
+    EXPECT_EQ(h.st.Run.Phase, RunPhase::kBreak);
+    EXPECT_EQ(h.st.Run.BreakLine, 2);
+  }
+  // "C" then waits on the UNTL as it says instead of stopping at every poll.
+  HostStation h;
+  h.SleepOnTheClock();
+  h.Program(cases[0].program);
+  h.st.ProgramTable[2].Breakpoint = true;
+  Keys(h, {key::F(7)});
+  Keys(h, {"C"});
+  EXPECT_EQ(h.st.Run.Phase, RunPhase::kRunning);
+  EXPECT_GT(h.inputs.reads, 10);
+}
+
+TEST(StopsAndHolds, TheHoldKeyStopsAWaitAtOnceAndCarriesItOutAgain) {
+  HostStation h;
+  h.SleepOnTheClock();
+  h.Program({{"WAIT", "10"}, {"OUT", "000001"}});
+  bool typed = false;
+  auto sleep = h.console.on_idle_for;
+  h.console.on_idle_for = [&](double seconds) {
+    sleep(seconds);
+    if (!typed && h.clock.Peek() > 1) {
+      typed = true;
+      h.console.Type("B");
+    }
+  };
+  Keys(h, {key::F(7)});
+  EXPECT_EQ(h.st.Run.Phase, RunPhase::kHeld);
+  EXPECT_EQ(Label(h), "HELD AT LINE 1     ");
+  EXPECT_EQ(h.Traffic(), "");
+  const double held_at = h.clock.Peek();
+  Keys(h, {"C"});
+  EXPECT_EQ(h.Traffic(), "out:01");
+  EXPECT_GE(h.clock.Peek() - held_at, 10) << "the WAIT starts again";
+}
+
+TEST(StopsAndHolds, TheCardStopEndsARunAtABreakAndTheNextRunAsksFirst) {
+  HostStation h;
+  h.Program({{"OUT", "000001"}, {"OUT", "000010"}});
+  h.st.ProgramTable[2].Breakpoint = true;
+  Keys(h, {key::F(7)});
+  StopCard(h.st);
+  EXPECT_EQ(h.st.Run.Phase, RunPhase::kStopped);
+  EXPECT_EQ(h.st.Run.EndLine, 2);
+  const std::string before = h.Traffic();
+  Keys(h, {"C"});
+  h.console.Line("N");
+  testing::RunUntilIdle([&] { MainModeLoop(h.st); });
+  EXPECT_EQ(h.Traffic(), before) << "only Y goes on";
+  Keys(h, {"C"});
+  h.console.Line("Y");
+  testing::RunUntilIdle([&] { MainModeLoop(h.st); });
+  EXPECT_EQ(h.Traffic(), before + "out:03");
+}
+
+TEST(StopsAndHolds, ABreakEndsWithAStopKeyOrAnEdit) {
+  for (const std::string& key :
+       {key::F(8), std::string(key::kEscape), std::string("."), key::F(3)}) {
+    SCOPED_TRACE(key);
+    HostStation h;
+    h.Program({{"OUT", "000001"}, {"OUT", "000010"}, {"OUT", "000100"}});
+    h.st.ProgramTable[2].Breakpoint = true;
+    Keys(h, {key::F(7)});
+    Keys(h, {key});
+    EXPECT_EQ(h.st.Run.Phase, key == key::F(3) ? RunPhase::kIdle : RunPhase::kStopped);
+  }
+}
+
+TEST(StopsAndHolds, AStopKeyDuringAMoveSaysWhichAxisGoesOn) {
+  HostStation h;
+  h.SleepOnTheClock();
+  h.Program({{"NUM", "30000"}, {"GO"}, {"WAIT", "5"}});
+  bool typed = false;
+  auto sleep = h.console.on_idle_for;
+  h.console.on_idle_for = [&](double seconds) {
+    sleep(seconds);
+    if (!typed && h.clock.Peek() > 1) {
+      typed = true;
+      h.console.Key(key::F(8));
+    }
+  };
+  Keys(h, {key::F(7)});
+  EXPECT_EQ(h.st.Run.Phase, RunPhase::kStopped);
+  EXPECT_EQ(h.st.Run.EndLine, 3);
+  EXPECT_EQ(h.console.RowText(17).substr(0, 33), "A STILL MOVING: SHIFT-F8 STOPS IT");
+}
+
+TEST(StopsAndHolds, NoRunIsShownWhileAnAxisThatDoesNotAnswerIsNamed) {
+  HostStation h;
+  h.card.SetFitted(FittedAxes::kA);
+  h.Enable(false, true);
+  h.Program({{"GO"}});
+  Keys(h, {key::F(7)});
+  EXPECT_NE(h.console.RowText(20).find("LINE 1: AXIS B"), std::string::npos);
+  EXPECT_EQ(Label(h), "MAIN MODE          ");
+}
+
+}  // namespace
+}  // namespace tqr
