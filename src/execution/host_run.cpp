@@ -87,9 +87,7 @@ LineResult ForEachEnabledAxis(Station& st, Send send) {
 
 // Commands that take no value (DIR+, DIR-, GO, SETZ); `Taken` notes what the axis took
 // for the positions the station keeps.
-void NoteNothing(Station&, int) {}
-
-template <BoardStatus (*Send)(BoardLink&, float, float), void (*Taken)(Station&, int) = NoteNothing>
+template <BoardStatus (*Send)(BoardLink&, float, float), void (*Taken)(Station&, int)>
 LineResult SendToAxes(Station& st, const ProgramLine&) {
   return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
     Send(link, st.BaseAddress, axis);

@@ -177,7 +177,7 @@ void MoveTo(Station& st, BoardLink& link, int axis, const Answer& answer) {
   const float target = Steps(answer.value);
   const float count = std::fabs(target - Position(st, axis));
   Point(st, link, axis, target > Position(st, axis));
-  StoreIndexCount(st, link, axis, Answer{.value = count});
+  StoreIndexCount(st, link, axis, Answer{.text = {}, .value = count});
   if (Taken(link)) StartCountedMove(st, link, axis);
 }
 

@@ -133,7 +133,7 @@ TEST(RunPanelE2e, TheCardProgramFollowsItsRunsToo) {
   tmux.Send("F7");
   ASSERT_NO_FATAL_FAILURE(ExpectTheWaitCountedDown(tmux));
   tmux.Send("F8");
-  ASSERT_TRUE(tmux.WaitFor("│ STOPPED                       │")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("│ STOPPED AT LINE ")) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   QuitWithF10(tmux);
 }

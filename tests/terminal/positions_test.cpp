@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "execution/board_execution.h"
 #include "execution/host_run.h"
 #include "execution/program_lines.h"
@@ -36,7 +37,7 @@ void Terminal(TerminalStation& ts, const std::string& keys) {
 }
 
 // F7 on `lines`; the clock runs on, so every move the run starts has ended after it.
-void Run(TerminalStation& ts, const std::vector<Line>& lines) {
+void RunFromPc(TerminalStation& ts, const std::vector<Line>& lines) {
   ts.st.ProgramTable = {};
   testing::Fill(ts.st.ProgramTable, lines);
   ts.t.RunUntilIdle([&] { HostRun(ts.st); });
@@ -78,15 +79,15 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
       {.what = "run GO with DIR+ and DIR-",
        .steps =
            [](auto& ts) {
-             Run(ts, {{"NUM", "100"},
-                      {"DIR+"},
-                      {"GO"},
-                      {"FNSH"},
-                      {"DIR-"},
-                      {"GO"},
-                      {"FNSH"},
-                      {"GO"},
-                      {"FNSH"}});
+             RunFromPc(ts, {{"NUM", "100"},
+                            {"DIR+"},
+                            {"GO"},
+                            {"FNSH"},
+                            {"DIR-"},
+                            {"GO"},
+                            {"FNSH"},
+                            {"GO"},
+                            {"FNSH"}});
            },
        .shown = "    -100",
        .known = true},
@@ -95,7 +96,7 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
            [](auto& ts) {
              Terminal(ts, "N50\nG");
              Settled(ts);
-             Run(ts, {{"DIR-"}, {"NUM", "20"}, {"GO"}, {"FNSH"}});
+             RunFromPc(ts, {{"DIR-"}, {"NUM", "20"}, {"GO"}, {"FNSH"}});
            },
        .shown = "      30",
        .known = true},
@@ -103,7 +104,7 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
       {.what = "terminal G after a run's DIR-",
        .steps =
            [](auto& ts) {
-             Run(ts, {{"DIR-"}});
+             RunFromPc(ts, {{"DIR-"}});
              Terminal(ts, "G");
            },
        .shown = "    -400",
@@ -111,7 +112,7 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
       {.what = "run POS after SETZ",
        .steps =
            [](auto& ts) {
-             Run(ts, {{"SETZ"}, {"POS", "500"}, {"GO"}, {"FNSH"}});
+             RunFromPc(ts, {{"SETZ"}, {"POS", "500"}, {"GO"}, {"FNSH"}});
            },
        .shown = "     500",
        .known = true},
@@ -122,7 +123,7 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
              Terminal(ts, "P100\n");
              Settled(ts);
              Terminal(ts, "Z");
-             Run(ts, {{"POS", "500"}, {"GO"}, {"FNSH"}});
+             RunFromPc(ts, {{"POS", "500"}, {"GO"}, {"FNSH"}});
            },
        .shown = "     400",
        .known = true},
@@ -151,7 +152,7 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
       {.what = "run HOME",
        .steps =
            [](auto& ts) {
-             Run(ts, {{"HOME", "0"}});
+             RunFromPc(ts, {{"HOME", "0"}});
            },
        .shown = "       ?",
        .known = false},
@@ -167,7 +168,7 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
        .steps =
            [](auto& ts) {
              CardStopMidMove(ts);
-             Run(ts, {{"SETZ"}});
+             RunFromPc(ts, {{"SETZ"}});
            },
        .shown = "       0",
        .known = true},
@@ -177,7 +178,7 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
            [](auto& ts) {
              CardStopMidMove(ts);
              Terminal(ts, "Z");
-             Run(ts, {{"POS", "500"}, {"GO"}, {"FNSH"}});
+             RunFromPc(ts, {{"POS", "500"}, {"GO"}, {"FNSH"}});
            },
        .shown = "       ?",
        .known = false},
