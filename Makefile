@@ -7,14 +7,19 @@ BENCH := build/bench
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps run test bench build install package format clean
+.PHONY: all deps deps-build run test bench build install package format clean
 
 all: build
 
+# Everything the tests and benchmarks need; deps-build only what building, installing
+# and packaging need.
 deps:
 	@scripts/install-deps
 
-build: deps
+deps-build:
+	@scripts/install-deps --build-only
+
+build: deps-build
 	@cmake -S . -B $(RELEASE) $(GEN) -DCMAKE_BUILD_TYPE=Release -DTQR_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE)
 
@@ -25,7 +30,7 @@ install: build
 package: build
 	@cd $(RELEASE) && cpack -G DEB
 
-run: build
+run: deps build
 	@$(RELEASE)/tqr7400-sim
 
 test: deps

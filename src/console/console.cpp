@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -13,9 +14,22 @@ std::string Console::WaitKey() {
   }
 }
 
-std::string Console::LineInput() {
+int Console::FieldEnd() const {
+  for (int col = Col(); col <= kCols; ++col) {
+    const char ch = static_cast<char>(At(Row(), col).ch);
+    if (ch == glyph::kVertical || ch == glyph::kTeeLeft || ch == glyph::kTopRight ||
+        ch == glyph::kBottomRight)
+      return col - 1;
+  }
+  return kCols;
+}
+
+std::string Console::LineInput(std::string_view standing) {
   Print("? ");
-  std::string text;
+  const int last = FieldEnd();
+  // What stands already is shown as far as the field goes, and kept whole.
+  std::string text(standing);
+  Print(std::string_view(text).substr(0, static_cast<size_t>(std::max(0, last - Col() + 1))));
   SetCursorVisible(true);
   auto erase_last = [&] {
     text.pop_back();
@@ -34,7 +48,11 @@ std::string Console::LineInput() {
       if (!text.empty()) erase_last();
     } else if (ch == 27) {
       while (!text.empty()) erase_last();
-    } else if (ch >= 32 && ch < 127 && ch != '"' && Col() <= kCols) {
+    } else if (ch >= 32 && ch < 127 && ch != '"') {
+      if (Col() > last) {
+        Bell();  // the field is full: more would run over its box
+        continue;
+      }
       text += static_cast<char>(ch);
       Print(key);
     }

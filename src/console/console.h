@@ -34,15 +34,21 @@ class Console : public Screen {
   // Waits until a key is pressed and returns it.
   std::string WaitKey();
   // Shows "? " at the cursor, echoes the operator's typing up to Enter and returns it
-  // ("" for Enter alone). Takes printable characters up to the end of the screen row,
-  // except the double quote, which would break a saved program file. Backspace
-  // removes the last character, Escape everything typed so far.
-  std::string LineInput();
+  // ("" for Enter alone). Takes printable characters up to the end of the field,
+  // except the double quote, which would break a saved program file: the field ends
+  // before the frame of the box it stands in (a dialog, the terminal's prompt box), or
+  // at the end of the screen row. A character past the end rings the bell. Backspace
+  // removes the last character, Escape everything typed so far. An answer may open
+  // with `standing` already typed (a value to change in place).
+  std::string LineInput(std::string_view standing = {});
   // Prints `prompt`, then line entry read as a number: "" gives 0, text that is not
   // a number brings "Redo from start" and the question again.
   double NumberInput(std::string_view prompt = "");
 
  protected:
+  // The last column an answer started at the cursor may fill: the one before the
+  // first box frame to the right on the cursor's row, or the row's last.
+  int FieldEnd() const;
   // Whether the key hook took `key`.
   bool TakenByHook(std::string_view key) { return key_hook_ && key_hook_(key); }
 

@@ -115,11 +115,13 @@ const EntryDialog* DialogForKey(const std::string& key) {
   return op == kUnknown ? nullptr : &kDialogs[Index(op)];
 }
 
-DialogEnd RunEntryDialog(Station& st, const EntryDialog& dialog) {
+namespace {
+
+// Asks the dialog's questions into `row` (each answer opening with `standing`'s field
+// when given). False when an answer was empty; a refused answer asks again.
+bool AskParams(Station& st, const EntryDialog& dialog, ProgramLine& row,
+               const ProgramLine* standing) {
   Console& c = st.console;
-  const int line = TableRow(st.CurrentLine);
-  if (line == 0) return DialogEnd::kCancelled;  // no row to fill
-  ProgramLine& row = st.ProgramTable[line];
   const Command& command = CommandFor(dialog.op);
   for (;;) {  // one pass per attempt; a refused answer starts the dialog again
     DrawDialogBox(c);
@@ -129,43 +131,74 @@ DialogEnd RunEntryDialog(Station& st, const EntryDialog& dialog) {
     for (size_t k = 0; k < command.params.size(); ++k) {
       const AnswerTest test = command.params[k].accepted;
       if (test == AnswerTest::kNone) break;
+      const int field = static_cast<int>(k) + 2;
       const Question& question = dialog.questions[k];
       if (question.fresh_box) DrawDialogBox(c);
       Show(c, question.prompt);
       if (question.ask_row != 0) c.Locate(question.ask_row, question.ask_col);
-      const std::string answer = c.LineInput();
-      if (answer.empty()) {
-        DeleteLine(st);
-        return DialogEnd::kCancelled;
-      }
+      const std::string answer = c.LineInput(standing ? standing->Field(field) : "");
+      if (answer.empty()) return false;
       if (!Passes(test, answer)) {
         if (dialog.explains_refusal) ExplainOutputs(st, answer);
         refused = true;
         break;
       }
-      row.Field(static_cast<int>(k) + 2) = answer;
+      row.Field(field) = answer;
     }
     if (refused) continue;
     if (dialog.fresh_box_before_comment) DrawDialogBox(c);
-    EnterComment(st);
-    return DialogEnd::kCompleted;
+    return true;
   }
 }
 
-void EnterComment(Station& st) {
+// The comment question, answered within 24 characters.
+std::string AskComment(Station& st, std::string_view standing) {
   Console& c = st.console;
   for (;;) {
     c.Locate(22, 3);
     c.Print("COMMENTS");
-    const std::string answer = c.LineInput();
-    if (answer.size() <= kMaxCommentLength) {
-      if (const int line = TableRow(st.CurrentLine)) st.ProgramTable[line].Comment = answer;
-      break;
-    }
+    std::string answer = c.LineInput(standing);
+    if (answer.size() <= kMaxCommentLength) return answer;
     ShowKeyMessage(st, "MAXIMUM COMMENT LENGTH IS 24 CHARACTERS");
     DrawDialogBox(c);
   }
-  DrawMainMenu(c);
+}
+
+}  // namespace
+
+DialogEnd RunEntryDialog(Station& st, const EntryDialog& dialog) {
+  const int line = TableRow(st.CurrentLine);
+  if (line == 0) return DialogEnd::kCancelled;  // no row to fill
+  if (!AskParams(st, dialog, st.ProgramTable[line], nullptr)) {
+    RemoveLine(st);
+    return DialogEnd::kCancelled;
+  }
+  EnterComment(st);
+  return DialogEnd::kCompleted;
+}
+
+DialogEnd EditEntryDialog(Station& st, const EntryDialog& dialog) {
+  const int line = TableRow(st.CurrentLine);
+  if (line == 0) return DialogEnd::kCancelled;
+  const ProgramLine& standing = st.ProgramTable[line];
+  ProgramLine edited = standing;
+  bool kept = AskParams(st, dialog, edited, &standing);
+  if (kept) {
+    edited.Comment = AskComment(st, standing.Comment);
+    // An empty comment stands for itself only where the line had none.
+    kept = !edited.Comment.empty() || standing.Comment.empty();
+  }
+  DrawMainMenu(st.console);
+  if (!kept) return DialogEnd::kCancelled;
+  edited.TargetDeleted = false;  // its jump was entered afresh
+  st.ProgramTable[line] = std::move(edited);
+  return DialogEnd::kCompleted;
+}
+
+void EnterComment(Station& st) {
+  const std::string answer = AskComment(st, "");
+  if (const int line = TableRow(st.CurrentLine)) st.ProgramTable[line].Comment = answer;
+  DrawMainMenu(st.console);
   st.CurrentLine += 1;
 }
 

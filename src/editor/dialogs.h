@@ -47,9 +47,13 @@ const EntryDialog* DialogForKey(const std::string& key);
 enum class DialogEnd { kCompleted, kCancelled };
 
 // Writes line CurrentLine: the mnemonic, the answers as typed and the comment, then
-// moves CurrentLine to the next line. An empty answer removes the line (DeleteLine)
+// moves CurrentLine to the next line. An empty answer removes the line (RemoveLine)
 // and leaves CurrentLine. A refused answer starts the dialog again.
 DialogEnd RunEntryDialog(Station& st, const EntryDialog& dialog);
+// Changes line CurrentLine in place: each answer and then the comment open with the
+// line's own values. An empty answer (an emptied comment where the line had one)
+// leaves the line as it was; the number, breakpoint and offset always stay.
+DialogEnd EditEntryDialog(Station& st, const EntryDialog& dialog);
 // Asks for the comment (at most 24 characters) of line CurrentLine, puts the main-mode
 // keys back in place of the dialog box and moves CurrentLine to the next line.
 void EnterComment(Station& st);

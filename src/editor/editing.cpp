@@ -5,8 +5,10 @@
 
 #include "console/keys.h"
 #include "editor/dialogs.h"
+#include "program/jump_follow.h"
 #include "station/frame.h"
 #include "station/list_view.h"
+#include "station/program_changes.h"
 
 namespace tqr {
 namespace {
@@ -43,15 +45,36 @@ void LeaveAddMode(Station& st) {
   RedrawScreen(st);
 }
 
+// The lines one insert or add session wrote, as one step to undo.
+struct Session {
+  explicit Session(const Station& st) : recorder(st) {}
+  ChangeRecorder recorder;
+  int first = 0;  // the first line written, 0 before any
+  int lines = 0;
+  int followed = 0;  // jumps renumbered meanwhile
+
+  void Wrote(int line) {
+    if (lines++ == 0) first = line;
+  }
+  void End(Station& st, std::string_view verb) {
+    if (lines == 0) return;
+    recorder.Record(st, std::string(verb) + " " + LinesText(first, lines),
+                    {.at = first, .added = lines});
+    ShowMessage(st, JumpsFollowedText(followed));
+  }
+};
+
 }  // namespace
 
 Next InsertMode(Station& st) {
   ProgramTable& table = st.ProgramTable;
+  Session session(st);
   for (;;) {
     ShowModeLine(st, kBrightWhite, "INSERT MODE   ", "INSERT MODE     ");
     const int count = LineCount(table);
     if (count >= kMaxProgramLines) {
       RefuseFullTable(st);
+      session.End(st, "INSERT");
       return Next::Stay;
     }
     // A current line past the line behind the program (after a run that jumped
@@ -63,11 +86,15 @@ Next InsertMode(Station& st) {
     DrawProgramList(st);
     const EntryDialog* dialog = WaitForCommand(st);
     if (dialog == nullptr) {
-      DeleteLine(st);  // the blank line opened above
+      RemoveLine(st);  // the blank line opened above
+      session.End(st, "INSERT");
       return Next::Stay;
     }
     AdvanceWindowRow(st);
-    RunEntryDialog(st, *dialog);
+    if (RunEntryDialog(st, *dialog) == DialogEnd::kCompleted) {
+      session.Wrote(current);
+      session.followed += FollowInsertedLines(table, current, 1, count);
+    }
   }
 }
 
@@ -81,22 +108,50 @@ Next AddMode(Station& st) {
   st.WindowRow = static_cast<float>(std::clamp(count + 1, 1, kListRows));
   st.CurrentLine = static_cast<float>(count + 1);
   DrawProgramList(st);
+  Session session(st);
   for (;;) {
     const EntryDialog* dialog = WaitForCommand(st);
     if (dialog == nullptr) break;
     if (st.CurrentLine > kMaxProgramLines) {  // line 1000 was just filled
       RefuseFullTable(st);
+      session.End(st, "ADD");
       return Next::Stay;
     }
     AdvanceWindowRow(st);
-    RunEntryDialog(st, *dialog);
+    const int line = static_cast<int>(st.CurrentLine);
+    if (RunEntryDialog(st, *dialog) == DialogEnd::kCompleted) session.Wrote(line);
     DrawProgramList(st);
   }
   LeaveAddMode(st);
+  session.End(st, "ADD");
   return Next::Stay;
 }
 
 void DeleteLine(Station& st) {
+  const int count = LineCount(st.ProgramTable);
+  const int current = TableRow(st.CurrentLine);
+  ChangeRecorder recorder(st);
+  RemoveLine(st);
+  const int followed =
+      current >= 1 && current <= count ? FollowDeletedLine(st.ProgramTable, current, count) : 0;
+  if (followed > 0) DrawProgramList(st);
+  recorder.Record(st, "DELETE LINE " + std::to_string(current), {.at = current, .removed = 1});
+  ShowMessage(st, JumpsFollowedText(followed));
+}
+
+Next EditLine(Station& st) {
+  const int line = TableRow(st.CurrentLine);
+  if (line == 0) return Next::Stay;
+  const Op op = LineOp(st.ProgramTable[line]);
+  if (op == Op::kUnknown) return Next::Stay;  // an empty line or one no dialog knows
+  ChangeRecorder recorder(st);
+  EditEntryDialog(st, EntryDialogs()[Index(op)]);
+  DrawProgramList(st);
+  recorder.Record(st, "EDIT LINE " + std::to_string(line), {.at = line});
+  return Next::Stay;
+}
+
+void RemoveLine(Station& st) {
   ProgramTable& table = st.ProgramTable;
   // Only a line of the table can be removed; any other current line changes nothing.
   if (const int current = TableRow(st.CurrentLine)) {

@@ -1,5 +1,6 @@
 #pragma once
-// Insert and add modes, deleting the current line.
+// Insert and add modes, deleting the current line, changing it in place. Each is one
+// step to undo; inserting and deleting renumber the jumps so they keep their lines.
 
 #include "station/station.h"
 
@@ -9,7 +10,12 @@ namespace tqr {
 Next InsertMode(Station& st);
 // F2: appends behind the last line until Esc or Enter.
 Next AddMode(Station& st);
-// Removes the current line (the lines behind move up) and redraws the screen.
+// F3: deletes the current line; jumps follow their lines.
 void DeleteLine(Station& st);
+// E: the current line's entry dialog with its values standing as typed answers.
+Next EditLine(Station& st);
+// Removes the current line (the lines behind move up) and redraws the screen; the
+// jumps stay as they are.
+void RemoveLine(Station& st);
 
 }  // namespace tqr

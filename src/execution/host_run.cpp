@@ -58,6 +58,19 @@ LineResult Interrupted(Station& st) {
   return {LineEnd::kDone};
 }
 
+// A single step says what its line waits for where the mode label stands, counting a
+// WAIT down by the second; the label marks the step while its line is carried out.
+constexpr std::string_view kStepLabel = "SINGLE STEP";
+bool Stepping(const Station& st) {
+  return st.ModeLabel == kStepLabel;
+}
+void ShowStepWait(Station& st, const std::string& what) {
+  std::string text = "STEP: " + what;
+  text.resize(std::max<size_t>(text.size(), kModeLabelWidth + 1), ' ');
+  ShowModeLine(st, kBrightWhite, text, st.ModeLabel);
+  st.console.Present();
+}
+
 LineResult MoveOn(Station& st) {
   st.CurrentLine += 1;
   return {};
@@ -157,6 +170,7 @@ LineResult Finish(Station& st, const ProgramLine&) {
   for (const int axis : {1, 2}) {
     if (st.Axis(axis).Enabled != 1) continue;
     st.Run.FinishAxis = axis;
+    if (Stepping(st)) ShowStepWait(st, axis == 1 ? "FNSH AXIS A" : "FNSH AXIS B");
     if (!WaitUntilReady(link, st.BaseAddress, static_cast<float>(axis), give_up))
       return interrupted;
   }
@@ -174,7 +188,13 @@ LineResult Wait(Station& st, const ProgramLine& line) {
       if (const LineResult r = Interrupted(st); r.end != LineEnd::kDone) return r;
       const double left = deadline - st.clock.Now();
       if (left <= 0) break;
-      st.console.IdleFor(left > kLastSleep ? left - kLastSleep : left);
+      double sleep = left > kLastSleep ? left - kLastSleep : left;
+      if (Stepping(st)) {
+        const double whole = std::ceil(left);
+        ShowStepWait(st, "WAIT " + std::to_string(static_cast<long>(whole)) + " S LEFT");
+        sleep = std::min(sleep, left - (whole - 1));  // wake as the count changes
+      }
+      st.console.IdleFor(sleep);
     }
   }
   return MoveOn(st);
@@ -608,7 +628,10 @@ Next SingleStep(Station& st) {
     RedrawScreen(st);
     return Next::MainMode;
   }
+  const std::string label = st.ModeLabel;
+  st.ModeLabel = kStepLabel;
   const LineResult result = ExecuteLine(st);
+  st.ModeLabel = label;
   switch (result.end) {
     case LineEnd::kDone:
       if (op != kUnknown && op != kGoto) AdvanceWindowRow(st);

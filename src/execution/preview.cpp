@@ -414,6 +414,7 @@ std::vector<CheckEntry> CheckProgram(const ProgramTable& table, const CardModel&
         note(line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", NOT 1 TO 1000");
       else if (target > count)
         note(line.Mnemonic + " TO " + NumberTextTrimmed(target) + ", PAST THE END");
+      if (line.TargetDeleted) note(line.Mnemonic + " " + *param + " NAMED A DELETED LINE");
     }
     if (op == Op::kLoop) {
       const double times = std::nearbyint(TextValue(line.Param2));

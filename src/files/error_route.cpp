@@ -4,7 +4,7 @@
 
 namespace tqr {
 
-Next TakeErrorRoute(Station& st) {
+Next TakeErrorRoute(Station& st, const std::string& detail) {
   Console& c = st.console;
   switch (st.ErrorRoute) {
     case ErrorRoute::Load:
@@ -12,6 +12,13 @@ Next TakeErrorRoute(Station& st) {
       c.Locate(20, 20);
       c.Print("NO PROGRAM FILES FOUND");
       c.EndLine();
+      if (!detail.empty()) {
+        // Under the message where it fits, else from the row's start.
+        const int col = static_cast<int>(detail.size()) <= Screen::kCols - 19 ? 20 : 1;
+        c.Locate(21, col);
+        c.Print(detail.substr(0, Screen::kCols - col + 1));
+        c.Locate(22, 1);
+      }
       c.Print("TYPE ANY KEY TO CONTINUE");
       c.WaitKey();
       RedrawScreen(st);

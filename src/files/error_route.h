@@ -8,13 +8,14 @@
 namespace tqr {
 
 // Handles a failure by the route in force and says what the caller does next:
-//   Load        "NO PROGRAM FILES FOUND", waits for a key, redraws; main mode.
+//   Load        "NO PROGRAM FILES FOUND" and under it `detail` (the file and why it
+//               could not be loaded) when given, waits for a key, redraws; main mode.
 //   SaveListing "no program files found" under the listing; the caller carries on (Stay).
 //   MainMode    no message, no redraw; main mode.
 //   General, None  "ERROR" at the cursor and the bell, waits for a key, redraws;
 //               main mode with the program in memory intact. (These once ended
 //               the whole program and lost the work in memory.)
-Next TakeErrorRoute(Station& st);
+Next TakeErrorRoute(Station& st, const std::string& detail = "");
 
 // A failure that belongs to no file flow (the printer): "ERROR", then on the next
 // line `reason` when there is one (the spooler's own complaint), the bell, a key, the

@@ -127,6 +127,26 @@ bool ShowListing(Station& st, std::string_view heading) {
 
 }  // namespace
 
+std::unique_ptr<ProgramTable> ReadNamedProgram(const fs::path& directory, const std::string& name,
+                                               std::string* why) {
+  const fs::path given(name);
+  std::string file;
+  if (given.filename().empty() || !ProgramFileName(given.filename().string(), &file)) {
+    std::error_code ec;
+    const bool folder = !name.empty() && fs::is_directory(directory / given, ec);
+    *why = folder ? name + ": is a directory" : "'" + name + "' names no program file";
+    return nullptr;
+  }
+  std::string several;
+  const fs::path path = ProgramFileToLoad(directory / given.parent_path(), file, &several);
+  auto table = std::make_unique<ProgramTable>();
+  std::string reason;
+  if (ReadProgramFromFile(path, *table, &reason)) return table;
+  *why = (given.parent_path() / path.filename()).string() + ": " +
+         (several.empty() ? reason : several);
+  return nullptr;
+}
+
 bool ProgramFileName(const std::string& name, std::string* file) {
   if (name.find('/') != std::string::npos) return false;
   *file = std::string(WithoutExtension(name)) + std::string(kProgramFileExtension);
@@ -162,13 +182,11 @@ bool ReadProgramFromFile(const fs::path& path, ProgramTable& table, std::string*
       case ProgramFileRead::Complete:
         return true;
       case ProgramFileRead::Empty:
-        reason = "no program file: it holds no line";
-        break;
       case ProgramFileRead::RanOut:
-        reason = "no whole program file: line " + std::to_string(rows + 1) + " ends early";
+        reason = "not a program file (line " + std::to_string(rows + 1) + ")";
         break;
       case ProgramFileRead::TooManyRows:
-        reason = "more than " + std::to_string(kMaxProgramLines) + " lines";
+        reason = "over " + std::to_string(kMaxProgramLines) + " lines";
         break;
     }
   }
@@ -236,12 +254,14 @@ Next LoadProgram(Station& st) {
     RedrawScreen(st);
     return Next::MainMode;
   }
-  std::string file;
   // Read into a table of its own: the program changes only when the file was whole.
-  auto loaded = std::make_unique<ProgramTable>();
-  if (!ProgramFileName(name, &file) ||
-      !ReadProgramFromFile(ProgramFileToLoad(st.WorkingDirectory, file), *loaded))
-    return TakeErrorRoute(st);
+  std::string why;
+  auto loaded = ReadNamedProgram(st.WorkingDirectory, name, &why);
+  if (!loaded) {
+    std::transform(why.begin(), why.end(), why.begin(),
+                   [](char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; });
+    return TakeErrorRoute(st, why);
+  }
   st.ProgramTable = std::move(*loaded);
   KeepProgram(st);
   c.Cls();

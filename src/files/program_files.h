@@ -2,6 +2,8 @@
 // Program files (".TQ7"): saving and loading from main mode.
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "files/atomic_write.h"
 #include "station/station.h"
@@ -16,11 +18,19 @@ namespace tqr {
 Next SaveProgram(Station& st);
 // The same, with the file system calls of the save made through `files`.
 Next SaveProgram(Station& st, FileSystem& files);
-// F5 of main mode: lists the program files, asks for a name (".TQ7" appended unless
-// typed, in any case) and reads that file (see ProgramFileToLoad). The program becomes exactly the
-// file's rows, and only when the whole file was read; otherwise it stays as it was and the load
-// route is taken.
+// F5 of main mode: lists the program files, asks for a name and reads that file as
+// ReadNamedProgram finds it. The program becomes exactly the file's rows, and only when
+// the whole file was read; otherwise it stays as it was and the load route is taken,
+// naming the file and the reason in upper case.
 Next LoadProgram(Station& st);
+
+// The program file a name gives, read: NAME or NAME.TQ7 (".TQ7" added unless typed, in
+// any case), in the directory the name gives (relative to `directory`, which is the
+// current one when empty) or in `directory`, matched without regard to case where that
+// file does not exist (see ProgramFileToLoad). Null when it cannot be read, with the
+// file as named and the reason in `why`: "SUB/JUNK.TQ7: not a program file (line 1)".
+std::unique_ptr<ProgramTable> ReadNamedProgram(const std::filesystem::path& directory,
+                                               const std::string& name, std::string* why);
 
 // The file name for a typed program name: the name and ".TQ7", where a ".TQ7" typed
 // in any case is not doubled; false when the name would leave the directory (a '/').

@@ -16,6 +16,9 @@ struct ProgramLine {
   // A host run stops before carrying out this line. Not one of the fields: program
   // files do not carry it, and a loaded or cleared program has none.
   bool Breakpoint = false;
+  // The line this line's jump named was deleted; the jump kept its number. Not one of
+  // the fields either: the checks name it until the line is entered again.
+  bool TargetDeleted = false;
 
   // Fields by column, 1 to 5.
   std::string& Field(int column);

@@ -1,7 +1,9 @@
 #include "shell/command_line.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,16 +28,60 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Values getopt_long gives the long options that have no short form.
+enum LongOnly : int {
+  kCheckOption = 256,
+  kListOption,
+  kPreviewOption,
+  kPortDeviceOption,
+};
+
 struct ScriptOption {
+  int id;
   std::string_view name;
   Mode mode;
 };
 constexpr ScriptOption kScriptOptions[] = {
-    {"--check", Mode::kCheck},
-    {"--list", Mode::kList},
-    {"--preview", Mode::kPreview},
+    {kCheckOption, "check", Mode::kCheck},
+    {kListOption, "list", Mode::kList},
+    {kPreviewOption, "preview", Mode::kPreview},
 };
-constexpr std::string_view kPortDeviceOption = "--port-device";
+constexpr const char* kPortDeviceName = "port-device";
+
+// One line of the help's option list (or more, where the text runs on).
+struct HelpRow {
+  std::string_view option;
+  std::string_view text;
+  bool card_only = false;
+};
+constexpr HelpRow kHelpRows[] = {
+    {"-h, --help", "show this help and exit"},
+    {"-V, --version", "show the version and exit"},
+    {"    --check FILE",
+     "the preview's checks of the program FILE, one per line;\n"
+     "exit 0 when there are none, 1 when there are"},
+    {"    --list FILE",
+     "the printed listing of FILE, as F4 of the option menu\nsends it to the spooler"},
+    {"    --preview FILE", "the preview's picture of FILE as text (in colour on a\nterminal)"},
+    {"    --port-device PATH", "the port device to use instead of /dev/port", true},
+};
+
+// The option list with every text in one column, past the longest option.
+std::string OptionList(const ProgramInfo& program) {
+  size_t width = 0;
+  for (const HelpRow& row : kHelpRows) width = std::max(width, row.option.size());
+  const std::string indent(2 + width + 2, ' ');
+  std::string text;
+  for (const HelpRow& row : kHelpRows) {
+    if (row.card_only && !program.real_card) continue;
+    std::string_view rest = row.text;
+    text += "  " + std::string(row.option) + std::string(width - row.option.size() + 2, ' ');
+    for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
+      text += std::string(rest.substr(0, end)) + "\n" + indent;
+    text += std::string(rest) + "\n";
+  }
+  return text;
+}
 
 CommandLine Wrong(CommandLine line, std::string what) {
   line.mode = Mode::kWrong;
@@ -55,18 +101,8 @@ std::string UsageText(const ProgramInfo& program) {
   text +=
       "It runs full-screen in a terminal of at least 80 x 25. NAME.TQ7 (the name given,\n"
       "\".TQ7\" added when it is not there) is loaded at start as F5 loads it.\n"
-      "\n"
-      "  -h, --help            show this help and exit\n"
-      "  -V, --version         show the version and exit\n"
-      "      --check FILE      the preview's checks of the program FILE, one per line;\n"
-      "                        exit 0 when there are none, 1 when there are\n"
-      "      --list FILE       the printed listing of FILE, as F4 of the option menu\n"
-      "                        sends it to the spooler\n"
-      "      --preview FILE    the preview's picture of FILE as text (in colour on a\n"
-      "                        terminal)\n";
-  if (program.real_card)
-    text += "      --port-device PATH  the port device to use instead of " +
-            std::string(kDefaultPortDevice) + "\n";
+      "\n" +
+      OptionList(program);
   text +=
       "\n"
       "The script modes need neither a terminal nor a card; FILE is found as NAME is.\n"
@@ -136,81 +172,77 @@ bool WriteAll(int fd, std::string_view text) {
 CommandLine ParseCommandLine(const ProgramInfo& program, const std::vector<std::string>& args) {
   CommandLine line;
   line.program = program;
-  const std::string name(program.name);
-  bool operands_only = false;
-  bool have_operand = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (operands_only || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (have_operand) return Wrong(line, "one program file at most ('" + arg + "')");
-      if (arg.empty()) return Wrong(line, "an empty program file name");
-      line.file = arg;
-      have_operand = true;
-      continue;
-    }
-    if (arg == "--") {
-      operands_only = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      line.mode = Mode::kHelp;
+  std::vector<option> options = {
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+  };
+  for (const ScriptOption& s : kScriptOptions)
+    options.push_back({s.name.data(), required_argument, nullptr, s.id});
+  if (program.real_card)
+    options.push_back({kPortDeviceName, required_argument, nullptr, kPortDeviceOption});
+  options.push_back({nullptr, 0, nullptr, 0});
+  auto long_name = [&](int id) {
+    for (const option& o : options)
+      if (o.name != nullptr && o.val == id) return "--" + std::string(o.name);
+    return "-" + std::string(1, static_cast<char>(id));
+  };
+
+  // getopt_long reorders its argv, so it gets copies; the first is the program's name.
+  std::vector<std::string> words = {std::string(program.name)};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  optind = 0;                 // start afresh, also after an earlier command line
+  opterr = 0;                 // the complaint is ours, said once
+  std::string script_option;  // "--check FILE" as given, for a complaint
+  for (;;) {
+    const int id = getopt_long(argc, argv.data(), ":hV", options.data(), nullptr);
+    if (id == -1) break;
+    if (id == 'h' || id == 'V') {
+      line.mode = id == 'h' ? Mode::kHelp : Mode::kVersion;
       return line;
     }
-    if (arg == "-V" || arg == "--version") {
-      line.mode = Mode::kVersion;
-      return line;
+    if (id == ':')
+      return Wrong(line, "option '" + long_name(optopt) + "' needs " +
+                             (optopt == kPortDeviceOption ? "a PATH" : "a FILE"));
+    if (id == '?') {
+      const std::string given = argv[optind - 1];
+      const std::string shown = optopt != 0 ? "-" + std::string(1, static_cast<char>(optopt))
+                                            : given.substr(0, given.find('='));
+      return Wrong(line, "unknown option '" + shown + "'");
     }
-    // "--option VALUE" or "--option=VALUE".
-    const std::string option = arg.substr(0, arg.find('='));
-    const bool joined = option.size() < arg.size();
-    auto value = [&](std::string* out) {
-      if (joined) {
-        *out = arg.substr(option.size() + 1);
-      } else if (i + 1 < args.size()) {
-        *out = args[++i];
-      } else {
-        return false;
-      }
-      return true;
-    };
-    const ScriptOption* script = nullptr;
-    for (const ScriptOption& s : kScriptOptions)
-      if (s.name == option) script = &s;
-    if (script != nullptr) {
+    if (id == kPortDeviceOption) {
+      line.port_device = optarg;
+      if (line.port_device.empty()) return Wrong(line, "option '--port-device' needs a PATH");
+      continue;
+    }
+    for (const ScriptOption& s : kScriptOptions) {
+      if (s.id != id) continue;
       if (line.mode != Mode::kStation)
         return Wrong(line, "one of --check, --list and --preview at most");
-      if (have_operand) return Wrong(line, "one program file at most ('" + option + "')");
-      if (!value(&line.file) || line.file.empty())
-        return Wrong(line, "option '" + option + "' needs a FILE");
-      line.mode = script->mode;
-      have_operand = true;
-      continue;
+      line.file = optarg;
+      if (line.file.empty())
+        return Wrong(line, "option '--" + std::string(s.name) + "' needs a FILE");
+      line.mode = s.mode;
+      script_option = "--" + std::string(s.name) + " " + line.file;
     }
-    if (program.real_card && option == kPortDeviceOption) {
-      if (!value(&line.port_device) || line.port_device.empty())
-        return Wrong(line, "option '" + option + "' needs a PATH");
-      continue;
-    }
-    return Wrong(line, "unknown option '" + (option.starts_with("--") ? option : arg) + "'");
+  }
+  // What is left are the operands: the program file, "-" and "" included.
+  for (int i = optind; i < argc; ++i) {
+    const std::string operand = argv[i];
+    if (!script_option.empty())
+      return Wrong(line, "one program file at most ('" + operand + "' and " + script_option + ")");
+    if (i > optind) return Wrong(line, "one program file at most ('" + operand + "')");
+    if (operand.empty()) return Wrong(line, "an empty program file name");
+    line.file = operand;
   }
   return line;
 }
 
 std::unique_ptr<ProgramTable> ReadNamedProgram(const std::string& name, std::string* why) {
-  const fs::path given(name);
-  const fs::path directory = given.parent_path();
-  std::string file;
-  if (given.filename().empty() || !ProgramFileName(given.filename().string(), &file)) {
-    *why = "'" + name + "' names no program file";
-    return nullptr;
-  }
-  std::string several;
-  const fs::path path = ProgramFileToLoad(directory, file, &several);
-  auto table = std::make_unique<ProgramTable>();
-  std::string reason;
-  if (ReadProgramFromFile(path, *table, &reason)) return table;
-  *why = path.string() + ": " + (several.empty() ? reason : several);
-  return nullptr;
+  return ReadNamedProgram(fs::path(), name, why);
 }
 
 Answer AnswerWithoutStation(const CommandLine& line, bool colours) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "board/detection.h"
 #include "console/keys.h"
 #include "editor/editing.h"
+#include "editor/find.h"
+#include "editor/undo.h"
 #include "execution/board_execution.h"
 #include "execution/download.h"
 #include "execution/host_run.h"
@@ -18,6 +21,7 @@
 #include "station/card_stop.h"
 #include "station/frame.h"
 #include "station/list_view.h"
+#include "station/program_changes.h"
 #include "station/run_state.h"
 #include "terminal/terminal.h"
 
@@ -57,13 +61,30 @@ Next DeletingLine(Station& st) {
   return Next::Stay;
 }
 
+// Operations that replace the whole program, each one step to undo.
+template <Operation Replace>
+Next Replacing(Station& st, std::string label) {
+  ChangeRecorder recorder(st);
+  const Next next = Replace(st);
+  recorder.RecordWhole(st, std::move(label));
+  return next;
+}
+
+Next LoadingProgram(Station& st) {
+  return Replacing<LoadProgram>(st, "LOAD");
+}
+
+Next ClearingProgram(Station& st) {
+  return Replacing<ClearProgram>(st, "CLEAR");
+}
+
 // F8 is read by a running program, not here.
 const auto kMainModeKeys = std::to_array<KeyAction>({
     {key::F(1), InsertMode},
     {key::F(2), AddMode},
     {key::F(3), DeletingLine},
     {key::F(4), SaveProgram},
-    {key::F(5), LoadProgram},
+    {key::F(5), LoadingProgram},
     {key::F(6), ToOptionMenu},
     {key::F(7), HostRun},
     {key::F(9), Quitting},
@@ -78,12 +99,23 @@ const auto kMainModeKeys = std::to_array<KeyAction>({
     {"b", ToggleBreakpoint},
     {"C", ContinueRun},
     {"c", ContinueRun},
+    {"E", EditLine},
+    {"e", EditLine},
+    {"U", UndoChange},
+    {"u", UndoChange},
+    {"R", RedoChange},
+    {"r", RedoChange},
+    {"/", FindText},
+    {"N", FindNext},
+    {"n", FindNext},
+    {"G", GoToLine},
+    {"g", GoToLine},
 });
 
 const auto kOptionMenuKeys = std::to_array<KeyAction>({
     {key::F(1), RunTerminal},
     {key::F(2), SingleStep},
-    {key::F(3), ClearProgram},
+    {key::F(3), ClearingProgram},
     {key::F(4), PrintListing},
     {key::F(5), SendProgram},
     {key::F(6), ToMainMode},
@@ -133,6 +165,7 @@ Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::stri
       continue;
     }
     st.LabelHeld = false;
+    ClearMessage(st);
     if (IsStopKey(key)) EndWaitingRun(st, RunPhase::kStopped);
     for (const KeyAction& entry : table) {
       if (entry.key != key) continue;

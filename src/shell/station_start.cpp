@@ -37,10 +37,11 @@ int StationMain(const ProgramInfo& program, int argc, char** argv, const CardMak
     console->EndIfAsked();
     console->FollowPanel();  // the card and a run go on while the station waits on them
   });
-  console->OnEnding(RecoveryOnEnding(station, program.name));
+  bool lost = false;  // an edited program could be written nowhere
+  console->OnEnding(RecoveryOnEnding(station, program.name, &lost));
   RunStation(station, std::move(table));
   console->Finish();
-  return 0;
+  return lost ? 1 : 0;
 }
 
 }  // namespace tqr

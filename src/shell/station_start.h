@@ -26,7 +26,8 @@ struct StationCard {
 using CardMaker = std::function<StationCard(const CommandLine& line, Clock& clock)>;
 
 // main() of either program: answers the command line, or runs the station on the card
-// `make_card` gives until the operator quits. Returns the exit status.
+// `make_card` gives until the operator quits. Returns the exit status (1 also when an
+// edited program could be rescued nowhere as the station ended).
 int StationMain(const ProgramInfo& program, int argc, char** argv, const CardMaker& make_card);
 
 }  // namespace tqr

@@ -11,6 +11,7 @@
 #include "board/port_io.h"
 #include "board/transfer.h"
 #include "console/console.h"
+#include "program/program_history.h"
 #include "program/program_table.h"
 #include "station/printer.h"
 
@@ -135,6 +136,14 @@ struct Station : StationState {
         ports(ports),
         printer(printer),
         WorkingDirectory(std::move(working_directory)) {}
+
+  // The changes to the program that undo and redo take back and carry out again; not
+  // part of StationState, so a preview's station does not copy them.
+  ProgramHistory History;
+  // The text the last find looked for.
+  std::string FindText;
+  // The message row says something until the next key.
+  bool MessageShown = false;
 
   // Platform services.
   Console& console;

@@ -123,6 +123,33 @@ TEST(LineInput, TakesTypingOnlyUpToTheEndOfTheRow) {
   EXPECT_EQ(c.RowText(23), std::string(80, ' ')) << "nothing spilled onto the next row";
 }
 
+// An answer in a box stops before the box's right frame, whatever frame glyph stands
+// there; the rest of the typing rings the bell and leaves the frame and what lies
+// beyond it as they were.
+TEST(LineInput, StopsAtTheFrameOfItsBox) {
+  const struct {
+    const char* what;
+    char frame;
+  } cases[] = {
+      {"a side", glyph::kVertical},
+      {"a rule's end", glyph::kTeeLeft},
+      {"a top corner", glyph::kTopRight},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ScriptedConsole c;
+    c.Locate(20, 49);
+    c.Print(std::string(1, k.frame) + "     MENU");
+    c.Locate(20, 3);
+    c.Print("NAME");
+    c.Type(std::string(50, 'x')).Key(key::kEnter);
+    EXPECT_EQ(c.LineInput(), std::string(40, 'x')) << "columns 9 to 48 hold the answer";
+    EXPECT_EQ(c.RowText(20).substr(48),
+              std::string(1, k.frame) + "     MENU" + std::string(22, ' '));
+    EXPECT_EQ(c.Bells(), 10);
+  }
+}
+
 TEST(NumberInput, RefusesTextThatIsNotANumber) {
   ScriptedConsole c;
   c.Line("3x0").Line("abc").Line(" 310 ");

@@ -602,29 +602,47 @@ TEST(LoadProgram, AFailedLoadLeavesTheProgramAndTakesTheLoadRoute) {
     std::function<void(FilesStation&)> arrange;
     std::string name;  // empty: the flow fails before it asks
     int fg;            // colours of the route's lines
+    std::string why;   // the row under the message: the file and the reason
   };
   std::string too_long;
   for (int r = 1; r <= 1001; ++r) too_long += kGoLine;
   const Case cases[] = {
-      {"no program files at all", [](FilesStation& t) { t.Write("A.TXT", kGoLine); }, "", kGreen},
+      {"no program files at all", [](FilesStation& t) { t.Write("A.TXT", kGoLine); }, "", kGreen,
+       ""},
       {"a name that does not exist", [](FilesStation& t) { t.Write("A.TQ7", kGoLine); }, "B",
-       kWhite},
+       kWhite, "B.TQ7: NO SUCH FILE OR DIRECTORY"},
       {"the name of a directory", [](FilesStation& t) { fs::create_directory(t.File("D.TQ7")); },
-       "D", kWhite},
+       "D", kWhite, "D.TQ7: IS A DIRECTORY"},
       {"the data runs out inside a row",
-       [](FilesStation& t) { t.Write("A.TQ7", kAccl10 + "\"GO\",\"\"\r\n"); }, "A", kWhite},
+       [](FilesStation& t) { t.Write("A.TQ7", kAccl10 + "\"GO\",\"\"\r\n"); }, "A", kWhite,
+       "A.TQ7: NOT A PROGRAM FILE (LINE 2)"},
       {"more rows than the table holds", [&](FilesStation& t) { t.Write("A.TQ7", too_long); }, "A",
-       kWhite},
-      {"an empty file", [](FilesStation& t) { t.Write("A.TQ7", ""); }, "A", kWhite},
+       kWhite, "A.TQ7: OVER 1000 LINES"},
+      {"an empty file", [](FilesStation& t) { t.Write("A.TQ7", ""); }, "A", kWhite,
+       "A.TQ7: NOT A PROGRAM FILE (LINE 1)"},
       {"a file of only blank and empty lines",
-       [](FilesStation& t) { t.Write("A.TQ7", "\r\n   \r\n\n\t\r\n"); }, "A", kWhite},
-      {"a name with a slash",
+       [](FilesStation& t) { t.Write("A.TQ7", "\r\n   \r\n\n\t\r\n"); }, "A", kWhite,
+       "A.TQ7: NOT A PROGRAM FILE (LINE 1)"},
+      {"a binary file",
+       [](FilesStation& t) {
+         t.Write("JUNK.TQ7", std::string("\x7f"
+                                         "ELF\x02\x01\x01\0\0",
+                                         9));
+       },
+       "JUNK", kWhite, "JUNK.TQ7: NOT A PROGRAM FILE (LINE 1)"},
+      {"a bad file in a directory the name gives",
        [](FilesStation& t) {
          t.Write("A.TQ7", kGoLine);
          fs::create_directory(t.File("SUB"));
-         t.Write("SUB/P.TQ7", kGoLine);
+         t.Write("SUB/P.TQ7", "");
        },
-       "SUB/P", kWhite},
+       "SUB/P", kWhite, "SUB/P.TQ7: NOT A PROGRAM FILE (LINE 1)"},
+      {"a name that ends in a directory",
+       [](FilesStation& t) {
+         t.Write("A.TQ7", kGoLine);
+         fs::create_directory(t.File("SUB"));
+       },
+       "SUB/", kWhite, "SUB/: IS A DIRECTORY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -646,13 +664,15 @@ TEST(LoadProgram, AFailedLoadLeavesTheProgramAndTakesTheLoadRoute) {
       EXPECT_EQ(t.st.ErrorRoute, ErrorRoute::Load);
       if (!acknowledge) {
         for (int row = 1; row <= 25; ++row) {
-          const std::string expected = row == 20   ? std::string(19, ' ') + "NO PROGRAM FILES FOUND"
-                                       : row == 21 ? "TYPE ANY KEY TO CONTINUE"
-                                                   : "";
+          const int any_key = c.why.empty() ? 21 : 22;
+          const std::string expected = row == 20 ? std::string(19, ' ') + "NO PROGRAM FILES FOUND"
+                                       : row == 21 && !c.why.empty() ? std::string(19, ' ') + c.why
+                                       : row == any_key              ? "TYPE ANY KEY TO CONTINUE"
+                                                                     : "";
           EXPECT_EQ(t.Row(row), Padded(expected)) << "row " << row;
         }
         ExpectColours(t, 20, 20, c.fg, kBlack);
-        ExpectColours(t, 21, 1, c.fg, kBlack);
+        ExpectColours(t, c.why.empty() ? 21 : 22, 1, c.fg, kBlack);
       } else {
         EXPECT_EQ(next, Next::MainMode);
         EXPECT_EQ(t.console.Pending(), 0u);
@@ -660,6 +680,19 @@ TEST(LoadProgram, AFailedLoadLeavesTheProgramAndTakesTheLoadRoute) {
       }
     }
   }
+}
+
+// F5 takes a name as the command line does: a directory in it is where the file is.
+TEST(LoadProgram, ANameWithADirectoryLoadsFromThere) {
+  FilesStation t;
+  t.Program(2);
+  t.Write("HERE.TQ7", kGoLine);  // without a program file here the listing fails first
+  fs::create_directory(t.File("SUB"));
+  t.Write("SUB/p.TQ7", "\"GO\",\"\",\"\",\"in sub\",\"\"\r\n");
+  t.console.Line("SUB/P");
+  EXPECT_FALSE(t.RunUntilIdle([&] { LoadProgram(t.st); }));
+  EXPECT_EQ(t.st.ProgramTable[1], (ProgramLine{"GO", "", "", "in sub", ""}));
+  EXPECT_EQ(LineCount(t.st.ProgramTable), 1);
 }
 
 // Stands by while a load runs: should the load wait for a writer of the named pipe,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,15 @@ TEST_F(Changed, FollowsTheProgramSinceTheLastLoadOrSave) {
        },
        true},
       {"a load", [this] { Load("OTHER"); }, false},
+      {"offsets written by a download",
+       [this] {
+         t.st.ProgramTable[1].BoardOffset = " 0";
+         t.st.ProgramTable[2].BoardOffset = " 2";
+       },
+       false},
+      {"an edit after the download", [this] { AddAccl("50"); }, true},
+      {"that line deleted again, the offsets still there", [this] { t.console.Key(key::F(3)); },
+       false},
       {"a save cancelled",
        [this] {
          AddAccl("40");
@@ -91,22 +101,74 @@ TEST_F(Changed, AChangedProgramIsWrittenToRecoverTq7) {
   AddAccl("10");
   Run();
   const fs::path file = t.dir.path() / "RECOVER.TQ7";
-  EXPECT_EQ(RecoverProgram(t.st),
-            "the changed program was not saved; it is kept in " + file.string());
+  EXPECT_EQ(RecoverProgram(t.st, fs::path()), "the changed program was not saved; it is kept in " +
+                                                  file.string() +
+                                                  "; the earlier one is now RECOVER1.TQ7");
   EXPECT_EQ(testing::FileText(file), kAccl10);
-  EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 1)
-      << "only the file itself, no temporary file";
+  EXPECT_EQ(testing::FileText(t.dir.path() / "RECOVER1.TQ7"), "an older recovery\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 2)
+      << "only the two files, no temporary file";
 }
 
-TEST_F(Changed, AFileThatCannotBeWrittenIsSaid) {
+TEST_F(Changed, AFileThatCannotBeWrittenAnywhereIsSaidLost) {
   fs::create_directory(t.dir.path() / "RECOVER.TQ7");
   AddAccl("10");
   Run();
   const fs::path file = t.dir.path() / "RECOVER.TQ7";
-  EXPECT_EQ(RecoverProgram(t.st),
-            "the changed program could not be written to " + file.string() + "; it is lost");
+  bool lost = false;
+  EXPECT_EQ(RecoverProgram(t.st, fs::path(), &lost), "the changed program could not be written (" +
+                                                         file.string() +
+                                                         ": is a directory); it is lost");
+  EXPECT_TRUE(lost);
   EXPECT_TRUE(fs::is_directory(file));
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 1);
+}
+
+// Each ending with a changed program keeps its own rescue: the newest is RECOVER.TQ7,
+// the earlier ones move one number on, and only the tenth oldest is dropped.
+TEST_F(Changed, EarlierRescuesMoveAsideAndTheOldestIsDropped) {
+  const fs::path home = t.dir.path() / "home";
+  fs::create_directory(home);
+  for (int ending = 1; ending <= 11; ++ending) {
+    SCOPED_TRACE("ending " + std::to_string(ending));
+    AddAccl(std::to_string(ending));
+    Run();
+    const std::string note = RecoverProgram(t.st, home);
+    const std::string moved = ending == 1   ? ""
+                              : ending == 2 ? "; the earlier one is now RECOVER1.TQ7"
+                                            : "; earlier ones are now RECOVER1.TQ7 to RECOVER" +
+                                                  std::to_string(std::min(ending - 1, 9)) + ".TQ7";
+    EXPECT_EQ(note, "the changed program was not saved; it is kept in " +
+                        (t.dir.path() / "RECOVER.TQ7").string() + moved);
+    t.console.Key(key::F(3));  // the next ending rescues a program of one line again
+    Run();
+  }
+  EXPECT_EQ(testing::FileText(t.dir.path() / "RECOVER.TQ7"), "\"ACCL\",\"11\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(testing::FileText(t.dir.path() / "RECOVER1.TQ7"), "\"ACCL\",\"10\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(testing::FileText(t.dir.path() / "RECOVER9.TQ7"), "\"ACCL\",\"2\",\"\",\"\",\"\"\r\n");
+  EXPECT_FALSE(fs::exists(t.dir.path() / "RECOVER10.TQ7"));
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+// The working folder may not be written (a folder of the system, a read-only mount):
+// the rescue goes to the home folder, and the note says where and why.
+TEST_F(Changed, AnUnwritableFolderSendsTheRescueHome) {
+  const fs::path work = t.dir.path() / "work";
+  const fs::path home = t.dir.path() / "home";
+  fs::create_directory(home);
+  fs::create_directories(work / "RECOVER.TQ7");  // a working folder where it cannot be written
+  t.st.WorkingDirectory = work;
+  std::ofstream(home / "RECOVER.TQ7", std::ios::binary) << "an earlier rescue\r\n";
+  AddAccl("10");
+  Run();
+  bool lost = true;
+  EXPECT_EQ(RecoverProgram(t.st, home, &lost),
+            "the changed program was not saved; it is kept in " + (home / "RECOVER.TQ7").string() +
+                "; the earlier one is now RECOVER1.TQ7 (not writable: " +
+                (work / "RECOVER.TQ7").string() + ": is a directory)");
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(testing::FileText(home / "RECOVER.TQ7"), kAccl10);
+  EXPECT_EQ(testing::FileText(home / "RECOVER1.TQ7"), "an earlier rescue\r\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,9 +85,26 @@ TEST(Install, IntoADestdirPutsTheProgramsAndTheManualPageInPlace) {
   for (const auto& entry : fs::recursive_directory_iterator(destdir.path()))
     if (!entry.is_directory())
       files.insert(entry.path().lexically_relative(destdir.path()).string());
-  EXPECT_EQ(files, (std::set<std::string>{"usr/bin/tqr7400", "usr/bin/tqr7400-sim",
-                                          "usr/share/man/man1/tqr7400.1.gz",
-                                          "usr/share/man/man1/tqr7400-sim.1.gz"}));
+  EXPECT_EQ(files, (std::set<std::string>{
+                       "usr/bin/tqr7400", "usr/bin/tqr7400-sim", "usr/share/man/man1/tqr7400.1.gz",
+                       "usr/share/man/man1/tqr7400-sim.1.gz", "usr/share/doc/tqr7400/copyright",
+                       "usr/share/doc/tqr7400/changelog.gz"}));
+  // The page's title line carries the build's version and a date.
+  std::string title;
+  ASSERT_EQ(Shell("zcat '" + (man / "tqr7400.1.gz").string() + "' | head -n 1", &title), 0);
+  EXPECT_TRUE(
+      std::regex_match(title, std::regex(".TH TQR7400 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" \"tqr7400 " +
+                                         std::regex_replace(kVersion, std::regex("\\."), "\\.") +
+                                         "\" \"User Commands\"\n")))
+      << title;
+  const fs::path doc = root / "share/doc/tqr7400";
+  EXPECT_EQ(
+      testing::FileText(doc / "copyright")
+          .rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+      0u);
+  std::string changelog;
+  ASSERT_EQ(Shell("zcat '" + (doc / "changelog.gz").string() + "' | head -n 1", &changelog), 0);
+  EXPECT_EQ(changelog.rfind("tqr7400 (" + kVersion + ") ", 0), 0u) << changelog;
 }
 
 // A field of the package's control file.
@@ -126,11 +144,20 @@ TEST(Package, ADebianPackageWithTheProgramsTheManualPageAndItsDependencies) {
   ASSERT_EQ(Shell("dpkg-deb -c '" + deb.string() + "'", &contents), 0);
   for (const char* file :
        {"./usr/bin/tqr7400", "./usr/bin/tqr7400-sim", "./usr/share/man/man1/tqr7400.1.gz",
-        "./usr/share/man/man1/tqr7400-sim.1.gz -> tqr7400.1.gz"})
+        "./usr/share/man/man1/tqr7400-sim.1.gz -> tqr7400.1.gz",
+        "./usr/share/doc/tqr7400/copyright", "./usr/share/doc/tqr7400/changelog.gz"})
     EXPECT_NE(contents.find(file), std::string::npos) << file << " missing:\n" << contents;
   std::istringstream lines(contents);
   for (std::string line; std::getline(lines, line);)
     EXPECT_NE(line.find(" root/root "), std::string::npos) << "owned by root: " << line;
+
+  // Debian's own package checker finds no error (warnings it may give are reported).
+  std::string report, complaints;
+  const int status =
+      Shell("lintian --tag-display-limit 0 '" + deb.string() + "'", &report, &complaints);
+  report = "\n" + report + complaints;
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_EQ(report.find("\nE: "), std::string::npos) << report;
 }
 
 }  // namespace

@@ -45,6 +45,24 @@ TEST(ParseCommandLine, ReadsWhatEachProgramTakes) {
       {{"--port-device", "/tmp/ports", "demo"}, true, Mode::kStation, "demo", "/tmp/ports", ""},
       {{"--port-device=/tmp/p"}, true, Mode::kStation, "", "/tmp/p", ""},
       {{"--", "-odd"}, false, Mode::kStation, "-odd", dev, ""},
+      {{"-hV"}, false, Mode::kHelp, "", dev, ""},
+      {{"-Vh"}, false, Mode::kVersion, "", dev, ""},
+      {{"-"}, false, Mode::kStation, "-", dev, ""},
+      {{"demo", "--port-device", "/tmp/p"}, true, Mode::kStation, "demo", "/tmp/p", ""},
+      {{"demo", "--", "--help"},
+       false,
+       Mode::kWrong,
+       "",
+       dev,
+       "one program file at most ('--help')"},
+      {{"-Vx"}, false, Mode::kVersion, "", dev, ""},
+      {{"-xV"}, false, Mode::kWrong, "", dev, "unknown option '-x'"},
+      {{"CARD", "--check", "NEST"},
+       false,
+       Mode::kWrong,
+       "",
+       dev,
+       "one program file at most ('CARD' and --check NEST)"},
       {{"--nonsense"}, false, Mode::kWrong, "", dev, "unknown option '--nonsense'"},
       {{"--nonsense=1"}, false, Mode::kWrong, "", dev, "unknown option '--nonsense'"},
       {{"-x", "--help"}, false, Mode::kWrong, "", dev, "unknown option '-x'"},
@@ -81,6 +99,18 @@ TEST(AnswerWithoutStation, HelpVersionAndAWrongCommandLine) {
                              "--port-device PATH", "man tqr7400"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(help.err, "");
+  // Every option's text starts in one column, and so does every line it runs on to.
+  size_t column = 0;
+  for (size_t at = 0, end; (end = help.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string row = help.out.substr(at, end - at);
+    if (!row.starts_with("  ")) continue;
+    const size_t first = row.find_first_not_of(' ');
+    const size_t text =
+        row[first] == '-' ? row.find_first_not_of(' ', row.find("  ", first)) : first;
+    if (column == 0) column = text;
+    EXPECT_EQ(text, column) << row;
+  }
+  EXPECT_GT(column, std::string("      --port-device PATH").size());
   const Answer sim_help = AnswerWithoutStation(ParseCommandLine(kSimulatedStation, {"-h"}), false);
   EXPECT_EQ(sim_help.out.find("--port-device"), std::string::npos) << "no such option there";
 
@@ -191,9 +221,9 @@ TEST_F(ScriptModes, AFileThatCannotBeReadExitsTwoSayingWhy) {
   const std::string d = dir_.path().string() + "/";
   const Case cases[] = {
       {Mode::kCheck, "MISSING", "cannot read " + d + "MISSING.TQ7: no such file or directory"},
-      {Mode::kList, "CUT",
-       "cannot read " + d + "CUT.TQ7: no whole program file: line 1 ends early"},
+      {Mode::kList, "CUT", "cannot read " + d + "CUT.TQ7: not a program file (line 1)"},
       {Mode::kPreview, "DIR", "cannot read " + d + "DIR.TQ7: is a directory"},
+      {Mode::kCheck, "DIR.TQ7/", "cannot read " + d + "DIR.TQ7/: is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,7 +255,7 @@ TEST(ReadNamedProgram, FindsTheFileAsALoadFindsATypedName) {
        "DEMO.TQ7: no such file, and 2 files match it without regard to case: Demo.tq7 "
        "demo.TQ7"},
       {"nothing matches", {"OTHER.TQ7"}, "DEMO", "", "DEMO.TQ7: no such file or directory"},
-      {"no name", {}, "", "", "names no program file"},
+      {"a directory is named as one", {}, "", "", "/: is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,6 +320,11 @@ TEST(PortDeviceTrouble, AMissingDeviceIsNotAMatterOfRights) {
   EXPECT_EQ(denied,
             "tqr7400: cannot open the port device (/nowhere/port: Permission denied); run as "
             "root or with CAP_SYS_RAWIO, or use tqr7400-sim for the simulated card");
+  // A mode that allows the open but a missing capability: the same hint.
+  const std::string not_permitted = PortDeviceTrouble(line, EPERM);
+  EXPECT_EQ(not_permitted,
+            "tqr7400: cannot open the port device (/nowhere/port: Operation not permitted); run "
+            "as root or with CAP_SYS_RAWIO, or use tqr7400-sim for the simulated card");
   const std::string other = PortDeviceTrouble(line, EIO);
   EXPECT_EQ(other.find("root"), std::string::npos) << other;
   EXPECT_NE(other.find("Input/output error"), std::string::npos) << other;
