@@ -17,7 +17,7 @@ Next ExecuteOnBoard(Station& st) {
   if (st.AxisChoice == 1 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 1);
   if (st.AxisChoice == 2 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 2);
   if (link.refused != 0) {
-    ShowKeyMessage(st, "PROGRAM NOT EXECUTED: " + NoAnswerText(link.refused));
+    ShowKeyMessage(st, "PROGRAM NOT EXECUTED: " + RefusalText(st, link, link.refused));
     DrawOptionMenu(c);
     return Next::Stay;
   }
