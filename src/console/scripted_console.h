@@ -53,6 +53,12 @@ class ScriptedConsole final : public Console {
     if (on_idle_for) on_idle_for(seconds);
   }
   void Bell() override { ++bells_; }
+  // Every queued key counts as typed already.
+  bool UrgentKeyWaiting() override {
+    for (const auto& key : keys_)
+      if (IsUrgent(key)) return true;
+    return false;
+  }
 
   // Called by IdleFor with its seconds, so a test can let them pass on a fake clock.
   std::function<void(double seconds)> on_idle_for;
