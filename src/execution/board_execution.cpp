@@ -22,7 +22,7 @@ Next ExecuteOnBoard(Station& st) {
     LosePosition(st, axis);
   }
   if (link.refused != 0) {
-    ShowKeyMessage(st, "PROGRAM NOT EXECUTED: " + NoAnswerText(link.refused));
+    ShowKeyMessage(st, "PROGRAM NOT EXECUTED: " + RefusalText(st, link, link.refused));
     DrawOptionMenu(c);
     return Next::Stay;
   }

@@ -212,9 +212,15 @@ void Quit(Station& st) {
   st.console.Cls();
 }
 
+void TakeRunStopKeys(Station& st) {
+  st.console.SetUrgentKeys(
+      [&st](std::string_view key) { return st.Run.Phase == RunPhase::kRunning && IsStopKey(key); });
+}
+
 void RunStation(Station& st, std::unique_ptr<tqr::ProgramTable> program) {
   StartUp(st, std::move(program));
   TakeCardStopKey(st);
+  TakeRunStopKeys(st);
   Next next = Next::MainMode;
   while (next != Next::Quit) {
     next = next == Next::OptionMenu ? OptionMenuLoop(st) : MainModeLoop(st);

@@ -153,7 +153,13 @@ struct Station : StationState {
   std::filesystem::path WorkingDirectory;  // where program files live
 
   // The driver's way to the card.
-  BoardLink Board() { return BoardLink{ports, clock}; }
+  // A long wait of the driver ends as soon as the card stop acted or a key waits that
+  // must act at once (a run's stop key).
+  BoardLink Board() {
+    BoardLink link{ports, clock};
+    link.stop_asked = [this] { return CardStopped || console.UrgentKeyWaiting(); };
+    return link;
+  }
 
   // Axis 1 is A, any other number B.
   AxisSettings& Axis(int n) { return n == 1 ? AxisA : AxisB; }

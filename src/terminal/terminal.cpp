@@ -111,9 +111,10 @@ float& Position(Station& st, int axis) {
   return st.TerminalPosition[axis - 1];
 }
 
-// Whether the link's last transfer got through (the link halts at a refusal).
+// Whether the link's last transfer got through (the link halts at a refusal, and at
+// the card stop during a wait).
 bool Taken(const BoardLink& link) {
-  return link.refused == 0;
+  return link.refused == 0 && !link.stopped;
 }
 
 using SendValue = BoardStatus (*)(BoardLink&, float base, float axis, float value);
@@ -280,12 +281,13 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .for_card = SetOutputs},
 });
 
-// In the prompt box until a key: which axis stopped taking the command.
-void ShowNoAnswer(Station& st, int axis) {
+// In the prompt box until a key: which axis stopped taking the command, and whether it
+// is busy or does not answer.
+void ShowNoAnswer(Station& st, const BoardLink& link) {
   Console& c = st.console;
   DrawTerminalPromptBox(c);
   c.Locate(18, 3);
-  c.Print(NoAnswerText(axis));
+  c.Print(RefusalText(st, link, link.refused));
   c.Locate(20, 3);
   c.Print("PRESS ANY KEY TO CONTINUE");
   WaitForAnyKey(c);
@@ -359,7 +361,7 @@ void RunCommand(Station& st, const TerminalCommand& command) {
       link.halt_on_refusal = true;
       for (int axis = 1; axis <= 2 && Taken(link); ++axis)
         if (st.Axis(axis).Enabled == 1) command.for_axis(st, link, axis, answer);
-      if (!Taken(link)) ShowNoAnswer(st, link.refused);
+      if (link.refused != 0) ShowNoAnswer(st, link);
     }
     return;
   }
