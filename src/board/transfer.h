@@ -33,6 +33,11 @@ struct BoardLink {
   bool stopped = false;
 };
 
+// Whether everything sent through a halting link got through: no refusal, no stop.
+inline bool Taken(const BoardLink& link) {
+  return link.refused == 0 && !link.stopped;
+}
+
 // 0: every wait ended normally; 1: a time limit ran out.
 using BoardStatus = float;
 inline constexpr BoardStatus kStatusOk = 0;

@@ -93,18 +93,23 @@ LineResult ForEachEnabledAxis(Station& st, Send send) {
   for (const int axis : {1, 2}) {
     if (st.Axis(axis).Enabled != 1) continue;
     send(link, static_cast<float>(axis));
-    if (link.refused != 0) return {LineEnd::kNoAnswer, link.refused};
+    if (link.stopped) {
+      // The stop key that ended the wait ends the run; it has done its work.
+      if (st.console.UrgentKeyWaiting()) st.console.ReadKey();
+      return {LineEnd::kStopped};
+    }
+    if (link.refused != 0) return {LineEnd::kNoAnswer, link.refused, RefusedBusy(st, link, axis)};
   }
   return MoveOn(st);
 }
 
-// Commands that take no value (DIR+, DIR-, GO, SETZ); `Taken` notes what the axis took
+// Commands that take no value (DIR+, DIR-, GO, SETZ); `Took` notes what the axis took
 // for the positions the station keeps.
-template <BoardStatus (*Send)(BoardLink&, float, float), void (*Taken)(Station&, int)>
+template <BoardStatus (*Send)(BoardLink&, float, float), void (*Took)(Station&, int)>
 LineResult SendToAxes(Station& st, const ProgramLine&) {
   return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
     Send(link, st.BaseAddress, axis);
-    if (link.refused == 0) Taken(st, static_cast<int>(axis));
+    if (Taken(link)) Took(st, static_cast<int>(axis));
   });
 }
 
@@ -122,7 +127,7 @@ LineResult SendMoveToAxes(Station& st, const ProgramLine& line) {
   const float p1 = TextValue(line.Param1);
   return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
     Send(link, st.BaseAddress, axis, p1);
-    if (link.refused == 0) Note(st, static_cast<int>(axis), p1);
+    if (Taken(link)) Note(st, static_cast<int>(axis), p1);
   });
 }
 
@@ -144,7 +149,7 @@ LineResult SetSpeed(Station& st, const ProgramLine& line) {
     AxisSettings sent = settings;
     sent.*Speed = p1;
     SetSpeeds(link, st.BaseAddress, axis, sent.BaseSpeed, sent.MaxSpeed);
-    if (link.refused == 0) settings.*Speed = p1;
+    if (Taken(link)) settings.*Speed = p1;
   });
 }
 
@@ -343,8 +348,13 @@ void ShowAxisMissing(Station& st, int axis) {
                  axis == 1 ? "Axis number 1 is not available" : "Axis number 2 is not available");
 }
 
-void ShowNoAnswer(Station& st, int axis) {
-  ShowKeyMessage(st, NoAnswerOnLineText(TableRow(st.CurrentLine), axis));
+std::string OnLineText(int line, const std::string& why) {
+  return "LINE " + std::to_string(line) + ": " + why;
+}
+
+void ShowNoAnswer(Station& st, int axis, bool busy) {
+  ShowKeyMessage(st,
+                 OnLineText(TableRow(st.CurrentLine), busy ? BusyText(axis) : NoAnswerText(axis)));
 }
 
 // What the run panel follows of a line about to be carried out.
@@ -397,6 +407,10 @@ void EndRunRecord(Station& st, const RunResult& result) {
   run.Ending = run.Phase == RunPhase::kStopped ? RunEnding::kStopped : RunEnding::kEnded;
   run.EndLine = row;
   run.EndAxis = 0;
+  if (result.end == RunEnd::kNoAnswer && result.busy) {
+    run.Ending = RunEnding::kBusy;
+    run.EndAxis = result.missing_axis;
+  }
 }
 
 // The first enabled axis still moving, 0 for none.
@@ -419,7 +433,7 @@ std::string StillMovingText(int axis) {
 Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
   EndRunRecord(st, result);
   // No run is on while a message waits for its key.
-  if (result.end != RunEnd::kBreak && result.end != RunEnd::kHeld)
+  if (result.end == RunEnd::kAxisMissing || result.end == RunEnd::kNoAnswer)
     ShowModeLine(st, kBrightWhite, kMainModeLabel, kMainModeLabel);
   switch (result.end) {
     case RunEnd::kStopped: {
@@ -447,7 +461,7 @@ Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
       RedrawScreen(st);
       break;
     case RunEnd::kNoAnswer:
-      ShowNoAnswer(st, result.missing_axis);
+      ShowNoAnswer(st, result.missing_axis, result.busy);
       RedrawScreen(st);
       break;
     case RunEnd::kBreak:
@@ -468,7 +482,7 @@ bool IsStopKey(std::string_view key) {
 }
 
 std::string NoAnswerOnLineText(int line, int axis) {
-  return "LINE " + std::to_string(line) + ": " + NoAnswerText(axis);
+  return OnLineText(line, NoAnswerText(axis));
 }
 
 bool MatchInputs(Station& st, std::string_view pattern) {
@@ -537,7 +551,8 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
       const LineResult result = entry.run(st, line);
       carried_out = true;
       worked = worked || entry.works;
-      if (result.end != LineEnd::kDone) return {ToRunEnd(result.end), result.missing_axis};
+      if (result.end != LineEnd::kDone)
+        return {ToRunEnd(result.end), result.missing_axis, result.busy};
       // The card was stopped while the line waited: an FNSH ends with the stopped move,
       // a WAIT may end with the sleep that took the key.
       if (st.CardStopped) return {RunEnd::kStopped};
@@ -645,7 +660,7 @@ Next SingleStep(Station& st) {
       RedrawScreen(st);
       return Next::MainMode;
     case LineEnd::kNoAnswer:
-      ShowNoAnswer(st, result.missing_axis);
+      ShowNoAnswer(st, result.missing_axis, result.busy);
       RedrawScreen(st);
       return Next::MainMode;
     case LineEnd::kNoSuchLine:

@@ -32,6 +32,7 @@ enum class LineEnd {
 struct LineResult {
   LineEnd end = LineEnd::kDone;
   int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
+  bool busy = false;     // with kNoAnswer: the axis is fitted and busy with a move
 };
 
 // How a host run ended.
@@ -57,6 +58,7 @@ enum class Breakpoints {
 struct RunResult {
   RunEnd end = RunEnd::kEnd;
   int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
+  bool busy = false;     // with kNoAnswer: the axis is fitted and busy with a move
 };
 
 // A run that only waits on its inputs (an UNTL on its own line, an INPT/GOTO loop)

@@ -115,9 +115,12 @@ std::string BusyText(int axis) {
   return std::string("AXIS ") + (axis == 1 ? "A" : "B") + " BUSY";
 }
 
+bool RefusedBusy(const Station& st, const BoardLink& link, int axis) {
+  return link.refused_busy && CodeHasAxis(st.DetectionCode, axis);
+}
+
 std::string RefusalText(const Station& st, const BoardLink& link, int axis) {
-  const bool busy = link.refused_busy && CodeHasAxis(st.DetectionCode, axis);
-  return busy ? BusyText(axis) : NoAnswerText(axis);
+  return RefusedBusy(st, link, axis) ? BusyText(axis) : NoAnswerText(axis);
 }
 
 void ShowKeyMessage(Station& st, std::string_view text) {

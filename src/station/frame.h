@@ -24,6 +24,9 @@ void ShowKeyMessage(Station& st, std::string_view text);
 std::string NoAnswerText(int axis);
 // "AXIS A BUSY" (axis 1) or "AXIS B BUSY": an axis that is there but moving.
 std::string BusyText(int axis);
+// Whether `axis`, found by the card search at start, was not ready for the latest byte
+// through `link` (it is moving or running its program) rather than not answering.
+bool RefusedBusy(const Station& st, const BoardLink& link, int axis);
 // Why `axis` did not take the latest byte through `link`: BusyText for an axis the
 // card search found at start that was not ready for the byte (it is moving or running
 // its program), else NoAnswerText.

@@ -157,7 +157,8 @@ struct Station : StationState {
   // must act at once (a run's stop key).
   BoardLink Board() {
     BoardLink link{ports, clock};
-    link.stop_asked = [this] { return CardStopped || console.UrgentKeyWaiting(); };
+    // The keys are taken first: the card stop among them acts in this very check.
+    link.stop_asked = [this] { return console.UrgentKeyWaiting() || CardStopped; };
     return link;
   }
 

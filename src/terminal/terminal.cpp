@@ -111,12 +111,6 @@ float& Position(Station& st, int axis) {
   return st.TerminalPosition[axis - 1];
 }
 
-// Whether the link's last transfer got through (the link halts at a refusal, and at
-// the card stop during a wait).
-bool Taken(const BoardLink& link) {
-  return link.refused == 0 && !link.stopped;
-}
-
 using SendValue = BoardStatus (*)(BoardLink&, float base, float axis, float value);
 
 // Sends the answer as one setting of the axis and stores it once the axis took it.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/detection.h"
 #include "console/keys.h"
 #include "execution/host_run.h"
 #include "execution/host_run_support.h"
@@ -50,9 +51,22 @@ TEST(StopsAndHolds, ABreakpointOnAWaitingLineStopsOnceWhereTheRunArrives) {
   h.Program(cases[0].program);
   h.st.ProgramTable[2].Breakpoint = true;
   Keys(h, {key::F(7)});
+  // A second after "C", the run still waits on the UNTL, its inputs read all along.
+  const double continued_at = h.clock.Peek();
+  RunPhase waiting = RunPhase::kIdle;
+  int reads = 0;
+  auto sleep = h.console.on_idle_for;
+  h.console.on_idle_for = [&](double seconds) {
+    sleep(seconds);
+    if (waiting == RunPhase::kIdle && h.clock.Peek() - continued_at > 1) {
+      waiting = h.st.Run.Phase;
+      reads = h.inputs.reads;
+      h.console.Key(key::F(8));
+    }
+  };
   Keys(h, {"C"});
-  EXPECT_EQ(h.st.Run.Phase, RunPhase::kRunning);
-  EXPECT_GT(h.inputs.reads, 10);
+  EXPECT_EQ(waiting, RunPhase::kRunning);
+  EXPECT_GT(reads, 100);
 }
 
 TEST(StopsAndHolds, TheHoldKeyStopsAWaitAtOnceAndCarriesItOutAgain) {
@@ -87,14 +101,10 @@ TEST(StopsAndHolds, TheCardStopEndsARunAtABreakAndTheNextRunAsksFirst) {
   EXPECT_EQ(h.st.Run.Phase, RunPhase::kStopped);
   EXPECT_EQ(h.st.Run.EndLine, 2);
   const std::string before = h.Traffic();
-  Keys(h, {"C"});
-  h.console.Line("N");
-  testing::RunUntilIdle([&] { MainModeLoop(h.st); });
+  Keys(h, {"C", "N", key::kEnter});
   EXPECT_EQ(h.Traffic(), before) << "only Y goes on";
-  Keys(h, {"C"});
-  h.console.Line("Y");
-  testing::RunUntilIdle([&] { MainModeLoop(h.st); });
-  EXPECT_EQ(h.Traffic(), before + "out:03");
+  Keys(h, {"C", "Y", key::kEnter});
+  EXPECT_EQ(h.Traffic(), before + " out:02") << "line 2 is carried out";
 }
 
 TEST(StopsAndHolds, ABreakEndsWithAStopKeyOrAnEdit) {
@@ -137,6 +147,35 @@ TEST(StopsAndHolds, NoRunIsShownWhileAnAxisThatDoesNotAnswerIsNamed) {
   Keys(h, {key::F(7)});
   EXPECT_NE(h.console.RowText(20).find("LINE 1: AXIS B"), std::string::npos);
   EXPECT_EQ(Label(h), "MAIN MODE          ");
+}
+
+// A run that finds axis B busy with the move it started names it busy, with the line,
+// and the run panel keeps that as the run's end; an axis the search never saw does not
+// answer.
+TEST(StopsAndHolds, AnAxisBusyWithAMoveEndsTheRunAsBusy) {
+  const struct {
+    float detection_code;
+    const char* message;
+    RunEnding ending;
+    int end_axis;
+  } cases[] = {
+      {kBothAxes, "LINE 3: AXIS B BUSY", RunEnding::kBusy, 2},
+      {kAxisAOnly, "LINE 3: AXIS B DOES NOT ANSWER", RunEnding::kEnded, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    HostStation h;
+    h.st.DetectionCode = c.detection_code;
+    h.Enable(false, true);
+    h.Program({{"NUM", "60000"}, {"GO"}, {"DIR-"}, {"OUT", "000001"}});
+    Keys(h, {key::F(7)});
+    EXPECT_NE(h.console.RowText(20).find(c.message), std::string::npos);
+    EXPECT_EQ(Label(h), "MAIN MODE          ");
+    EXPECT_EQ(h.st.Run.Ending, c.ending);
+    EXPECT_EQ(h.st.Run.EndAxis, c.end_axis);
+    EXPECT_EQ(h.st.Run.EndLine, 3);
+    EXPECT_EQ(h.card.Outputs(), 0);
+  }
 }
 
 }  // namespace

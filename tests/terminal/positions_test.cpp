@@ -40,15 +40,18 @@ void Terminal(TerminalStation& ts, const std::string& keys) {
 void RunFromPc(TerminalStation& ts, const std::vector<Line>& lines) {
   ts.st.ProgramTable = {};
   testing::Fill(ts.st.ProgramTable, lines);
+  if (ts.st.StoppedSinceRun) ts.t.console.Line("Y");  // go on after the card stop
   ts.t.RunUntilIdle([&] { HostRun(ts.st); });
   ts.t.clock.Advance(60);
 }
 
-// A long move cut short by the card stop after a second.
+// A long move cut short by the card stop typed in terminal mode after a second.
 void CardStopMidMove(TerminalStation& ts) {
   Terminal(ts, "N30000\nG");
   ts.t.clock.Advance(1);
-  StopCard(ts.st);
+  TakeCardStopKey(ts.st);
+  ts.t.console.Key(key::ShiftF(8));
+  ts.Run();
 }
 
 void Settled(TerminalStation& ts) {
@@ -198,13 +201,14 @@ TEST(Positions, AnAbsoluteMoveIsRefusedUntilTheAxisIsZeroed) {
   TerminalStation ts;
   CardStopMidMove(ts);
   const size_t sent = ts.Commands(1).size();
-  Terminal(ts, "P0\n");
+  Terminal(ts, "P");  // refused before it asks for the target
   EXPECT_EQ(ts.t.console.RowText(18).substr(0, 37), "\xb3 AXIS A: POSITION UNKNOWN          \xb3");
   EXPECT_EQ(ts.t.console.RowText(19).substr(0, 37), "\xb3 ZERO THE AXIS FIRST (Z)           \xb3");
   EXPECT_EQ(ts.Commands(1).size(), sent) << "nothing reaches the card";
 
-  // G still works; Z makes P usable again.
-  Terminal(ts, "xG");
+  // G still works once the axis has come to rest; Z makes P usable again.
+  Settled(ts);
+  Terminal(ts, "G");
   EXPECT_EQ(ts.Commands(1).back(), "G");
   EXPECT_EQ(ts.Value(kPos, 1), "       ?");
   Settled(ts);
