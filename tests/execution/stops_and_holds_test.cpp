@@ -2,6 +2,7 @@
 // that wait, the hold key, the card stop, a stop key during a move.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "board/detection.h"
@@ -24,6 +25,21 @@ std::string Label(const HostStation& h) {
 void Keys(HostStation& h, std::initializer_list<std::string> keys) {
   for (const std::string& key : keys) h.console.Key(key);
   testing::RunUntilIdle([&] { MainModeLoop(h.st); });
+}
+
+// Types `key` at the run's first sleep `after` seconds or more from now, once;
+// `at_key`, when given, looks at the run just before.
+void KeyWhileAsleep(HostStation& h, const std::string& key, double after = 0,
+                    std::function<void()> at_key = {}) {
+  const double at = h.clock.Peek() + after;
+  auto sleep = h.console.on_idle_for;
+  h.console.on_idle_for = [&h, key, at, at_key, sleep, typed = false](double seconds) mutable {
+    sleep(seconds);
+    if (typed || h.clock.Peek() < at) return;
+    typed = true;
+    if (at_key) at_key();
+    h.console.Key(key);
+  };
 }
 
 TEST(StopsAndHolds, ABreakpointOnAWaitingLineStopsOnceWhereTheRunArrives) {
@@ -52,18 +68,12 @@ TEST(StopsAndHolds, ABreakpointOnAWaitingLineStopsOnceWhereTheRunArrives) {
   h.st.ProgramTable[2].Breakpoint = true;
   Keys(h, {key::F(7)});
   // A second after "C", the run still waits on the UNTL, its inputs read all along.
-  const double continued_at = h.clock.Peek();
   RunPhase waiting = RunPhase::kIdle;
   int reads = 0;
-  auto sleep = h.console.on_idle_for;
-  h.console.on_idle_for = [&](double seconds) {
-    sleep(seconds);
-    if (waiting == RunPhase::kIdle && h.clock.Peek() - continued_at > 1) {
-      waiting = h.st.Run.Phase;
-      reads = h.inputs.reads;
-      h.console.Key(key::F(8));
-    }
-  };
+  KeyWhileAsleep(h, key::F(8), 1, [&] {
+    waiting = h.st.Run.Phase;
+    reads = h.inputs.reads;
+  });
   Keys(h, {"C"});
   EXPECT_EQ(waiting, RunPhase::kRunning);
   EXPECT_GT(reads, 100);
@@ -73,15 +83,7 @@ TEST(StopsAndHolds, TheHoldKeyStopsAWaitAtOnceAndCarriesItOutAgain) {
   HostStation h;
   h.SleepOnTheClock();
   h.Program({{"WAIT", "10"}, {"OUT", "000001"}});
-  bool typed = false;
-  auto sleep = h.console.on_idle_for;
-  h.console.on_idle_for = [&](double seconds) {
-    sleep(seconds);
-    if (!typed && h.clock.Peek() > 1) {
-      typed = true;
-      h.console.Type("B");
-    }
-  };
+  KeyWhileAsleep(h, "B", 1);
   Keys(h, {key::F(7)});
   EXPECT_EQ(h.st.Run.Phase, RunPhase::kHeld);
   EXPECT_EQ(Label(h), "HELD AT LINE 1     ");
@@ -124,15 +126,7 @@ TEST(StopsAndHolds, AStopKeyDuringAMoveSaysWhichAxisGoesOn) {
   HostStation h;
   h.SleepOnTheClock();
   h.Program({{"NUM", "30000"}, {"GO"}, {"WAIT", "5"}});
-  bool typed = false;
-  auto sleep = h.console.on_idle_for;
-  h.console.on_idle_for = [&](double seconds) {
-    sleep(seconds);
-    if (!typed && h.clock.Peek() > 1) {
-      typed = true;
-      h.console.Key(key::F(8));
-    }
-  };
+  KeyWhileAsleep(h, key::F(8), 1);
   Keys(h, {key::F(7)});
   EXPECT_EQ(h.st.Run.Phase, RunPhase::kStopped);
   EXPECT_EQ(h.st.Run.EndLine, 3);
