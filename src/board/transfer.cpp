@@ -38,30 +38,48 @@ struct ByteLimits {
   double taken;
 };
 
-// One byte with the handshake; false when a wait ran out (the control port then keeps
-// the value last written). With `anyway` the byte goes out even when the wait for
-// ready runs out.
+// The stop check of a transfer's waits: notes in the link that a stop ended one.
+std::function<bool()> StopCheck(BoardLink& link) {
+  if (!link.stop_asked) return {};
+  return [&link] {
+    if (link.stop_asked()) link.stopped = true;
+    return link.stopped;
+  };
+}
+
+// One byte with the handshake; false when a wait ran out or a stop ended it (the
+// control port then keeps the value last written). With `anyway` the byte goes out
+// even when the wait for ready runs out, and no stop ends its waits.
 bool TransferByte(BoardLink& link, const AxisLink& axis, uint8_t byte, ByteLimits limits,
                   bool anyway = false) {
   PortIo& ports = link.ports;
   auto ready = [&] { return (ports.In(axis.status) & axis.ready) != 0; };
-  if (!PollUntil(link.clock, limits.ready, ready) && !anyway) return false;
+  const std::function<bool()> stop = anyway ? std::function<bool()>{} : StopCheck(link);
+  if (!PollUntil(link.clock, limits.ready, ready, stop) && !anyway) {
+    link.refused_busy = true;
+    return false;
+  }
   ports.Out(axis.control, port::kBeforeCommand);
   ports.Out(axis.command, byte);
   ports.Out(axis.control, axis.strobe);
-  if (!PollUntil(link.clock, limits.taken, [&] { return !ready(); })) return false;
+  if (!PollUntil(
+          link.clock, limits.taken, [&] { return !ready(); }, stop)) {
+    link.refused_busy = false;
+    return false;
+  }
   ports.Out(axis.control, port::kIdle);
   return true;
 }
 
-// Whether a halted link keeps this transfer from the ports.
+// Whether a halted or stopped link keeps this transfer from the ports.
 bool Halted(const BoardLink& link) {
-  return link.refused != 0;
+  return link.refused != 0 || link.stopped;
 }
 
-// Notes a byte that `axis_a` or B did not take; always the time-limit status.
+// Notes a byte that `axis_a` or B did not take, unless a stop ended its wait; always
+// the time-limit status.
 BoardStatus Refused(BoardLink& link, bool axis_a) {
-  if (link.halt_on_refusal) link.refused = axis_a ? 1 : 2;
+  if (link.halt_on_refusal && !link.stopped) link.refused = axis_a ? 1 : 2;
   return kStatusTimedOut;
 }
 
@@ -137,12 +155,13 @@ int ReadByte(BoardLink& link, float base, float axis, BoardStatus* status) {
   PortIo& ports = link.ports;
   auto ready = [&] { return (ports.In(a.status) & a.ready) != 0; };
   auto answered = [&] { return (ports.In(a.status) & (a.ready | a.replied)) == 0; };
-  if (!PollUntil(link.clock, kUnlimitedWaitBound, ready)) {
+  const std::function<bool()> stop = StopCheck(link);
+  if (link.stopped || !PollUntil(link.clock, kUnlimitedWaitBound, ready, stop)) {
     if (status) *status = kStatusTimedOut;
     return 0;
   }
   ports.Out(a.control, a.request);
-  if (!PollUntil(link.clock, kUnlimitedWaitBound, answered)) {
+  if (!PollUntil(link.clock, kUnlimitedWaitBound, answered, stop)) {
     if (status) *status = kStatusTimedOut;
     return 0;
   }

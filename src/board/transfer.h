@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "board/clock.h"
@@ -21,7 +22,21 @@ struct BoardLink {
   // as the byte transfer is written.
   bool halt_on_refusal = false;
   int refused = 0;
+  // The latest byte an axis did not take never went out: the axis was not ready for
+  // it, as an axis is while it moves or runs its program. False when the axis did not
+  // take a byte it was strobed with, as a missing or stuck card does.
+  bool refused_busy = false;
+  // Asked while a long wait naps: true (an operator's stop) ends the wait at once with
+  // status 1 and sets `stopped`; the link then sends nothing more (SendTextAnyway
+  // excepted). A stop is not a refusal: `refused` stays as it was.
+  std::function<bool()> stop_asked = nullptr;
+  bool stopped = false;
 };
+
+// Whether everything sent through a halting link got through: no refusal, no stop.
+inline bool Taken(const BoardLink& link) {
+  return link.refused == 0 && !link.stopped;
+}
 
 // 0: every wait ended normally; 1: a time limit ran out.
 using BoardStatus = float;
@@ -38,8 +53,9 @@ inline constexpr double kUnlimitedWaitBound = 2.0;
 // Polls until `done()` holds (true) or `limit` seconds pass (false). The clock is not
 // read while the first poll succeeds, so a quick card costs no clock reads; a wait
 // that has lasted a while naps between polls instead of spinning.
+// `stop`, when given, is asked after every nap: true ends the wait (false).
 template <class Done>
-bool PollUntil(Clock& clock, double limit, Done done) {
+bool PollUntil(Clock& clock, double limit, Done done, const std::function<bool()>& stop = {}) {
   constexpr double kSpinBeforeNap = 0.002;  // seconds; a card answers in microseconds
   if (done()) return true;
   const double start = clock.Now();
@@ -47,7 +63,10 @@ bool PollUntil(Clock& clock, double limit, Done done) {
     if (done()) return true;
     const double waited = clock.Now() - start;
     if (waited >= limit) return false;
-    if (waited >= kSpinBeforeNap) clock.Nap();
+    if (waited >= kSpinBeforeNap) {
+      clock.Nap();
+      if (stop && stop()) return false;
+    }
   }
 }
 

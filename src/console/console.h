@@ -31,6 +31,16 @@ class Console : public Screen {
   using KeyHook = std::function<bool(std::string_view key)>;
   void SetKeyHook(KeyHook hook) { key_hook_ = std::move(hook); }
 
+  // Keys that must act at once (a run's stop keys while a run is on): front ends read
+  // the terminal into their queue as input arrives and put these ahead of the keys
+  // queued before them, and keep them where every other key is dropped (the note of a
+  // terminal too small).
+  using UrgentKeys = std::function<bool(std::string_view key)>;
+  void SetUrgentKeys(UrgentKeys urgent) { urgent_ = std::move(urgent); }
+  // Whether an urgent key waits to be read, after taking what the terminal has; never
+  // waits. For the driver's long waits, which read no keys.
+  virtual bool UrgentKeyWaiting() { return false; }
+
   // Waits until a key is pressed and returns it.
   std::string WaitKey();
   // Shows "? " at the cursor, echoes the operator's typing up to Enter and returns it
@@ -51,9 +61,11 @@ class Console : public Screen {
   int FieldEnd() const;
   // Whether the key hook took `key`.
   bool TakenByHook(std::string_view key) { return key_hook_ && key_hook_(key); }
+  bool IsUrgent(std::string_view key) const { return urgent_ && urgent_(key); }
 
  private:
   KeyHook key_hook_;
+  UrgentKeys urgent_;
 };
 
 // Whether `text` is a number the numeric line entry takes: blanks, an optional

@@ -273,6 +273,12 @@ std::unique_ptr<NcursesConsole> NcursesConsole::Start(std::string* error) {
   cbreak();
   noecho();
   nonl();
+  // No flow control: Ctrl-S would freeze the screen and every stop key with it.
+  if (termios mode{}; tcgetattr(STDIN_FILENO, &mode) == 0) {
+    mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    def_prog_mode();
+  }
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // keys are taken without waiting; the waits are our own
   // A refresh is finished even while keys wait: a screen is sent only when it changed,
@@ -449,6 +455,13 @@ void NcursesConsole::Deliver(DecodedKey decoded) {
   std::string& key = decoded.key;
   const bool station_reads = decoded.station_reads;
   if (key.empty() || TakenByHook(key)) return;  // the card stop acts even at the note
+  if (station_reads && IsUrgent(key)) {
+    // Behind the urgent keys already queued, ahead of every other one.
+    const auto first_other = std::find_if_not(pending_.begin(), pending_.end(),
+                                              [this](const std::string& k) { return IsUrgent(k); });
+    pending_.insert(first_other, std::move(key));
+    return;
+  }
   if (TooSmall()) {
     // Quitting there ends the station where a signal would, not inside the delivery.
     if (station_reads && (key == key::F(9) || key == key::F(10))) quit_at_note_ = true;
@@ -500,27 +513,38 @@ void NcursesConsole::End(int sig) {
   _exit(128 + sig);
 }
 
+bool NcursesConsole::KeyToRead() const {
+  return !pending_.empty() && (!TooSmall() || IsUrgent(pending_.front()));
+}
+
 std::string NcursesConsole::ReadKey() {
   Present();
-  if (pending_.empty() && !keys_current_) TakeKeys();
+  // Even behind queued keys: a stop key or a resize that came since acts now.
+  if (!keys_current_) TakeKeys();
   keys_current_ = false;
   Present();
-  if (TooSmall() || pending_.empty()) return "";
+  if (!KeyToRead()) return "";
   std::string key = pending_.front();
   pending_.pop_front();
   return key;
 }
 
+bool NcursesConsole::UrgentKeyWaiting() {
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  if (poll(&keyboard, 1, 0) > 0) TakeKeys();
+  return !pending_.empty() && IsUrgent(pending_.front());
+}
+
 void NcursesConsole::Idle() {
   Present();
-  if (!pending_.empty() && !TooSmall()) return;
+  if (KeyToRead()) return;
   Wait(-1);
   Present();
 }
 
 void NcursesConsole::IdleFor(double seconds) {
   Present();
-  if (!pending_.empty() && !TooSmall()) return;
+  if (KeyToRead()) return;
   Wait(std::clamp(seconds, 0.0, 1.0));
   Present();
 }

@@ -36,6 +36,7 @@ class NcursesConsole final : public Console {
   void Idle() override;
   void IdleFor(double seconds) override;
   void Bell() override;
+  bool UrgentKeyWaiting() override;
   // Sends the cells that changed since the last time, and places the cursor.
   void Present() override;
 
@@ -75,6 +76,9 @@ class NcursesConsole final : public Console {
   // terminal), since a terminal without an alternate screen would keep showing it.
   std::string SayLastWordAndLeave();
   bool TooSmall() const;
+  // Whether ReadKey has a key to give: the first queued one, unless the terminal is too
+  // small for the station and it is not an urgent key.
+  bool KeyToRead() const;
   // The columns the panel takes beside the screen, and whether it shows there.
   int PanelWidth();
   bool PanelShows();

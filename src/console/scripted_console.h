@@ -53,9 +53,19 @@ class ScriptedConsole final : public Console {
     if (on_idle_for) on_idle_for(seconds);
   }
   void Bell() override { ++bells_; }
+  // Every queued key counts as typed already.
+  bool UrgentKeyWaiting() override {
+    if (on_key_check) on_key_check();
+    for (const auto& key : keys_)
+      if (IsUrgent(key)) return true;
+    return false;
+  }
 
   // Called by IdleFor with its seconds, so a test can let them pass on a fake clock.
   std::function<void(double seconds)> on_idle_for;
+  // Called whenever the station looks for an urgent key without reading one (the
+  // driver's long waits), so a test can type one meanwhile.
+  std::function<void()> on_key_check;
 
   size_t Pending() const { return keys_.size(); }
   int Bells() const { return bells_; }

@@ -5,6 +5,7 @@
 #include "board/motion.h"
 #include "execution/download.h"
 #include "station/frame.h"
+#include "station/positions.h"
 
 namespace tqr {
 
@@ -14,10 +15,14 @@ Next ExecuteOnBoard(Station& st) {
       ChosenAxis(AskInDialog(c, "EXECUTE PROGRAM TO AXIS A OR AXIS B:"), st.AxisChoice, true);
   BoardLink link = st.Board();
   link.halt_on_refusal = true;  // axis B is not started when A does not answer
-  if (st.AxisChoice == 1 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 1);
-  if (st.AxisChoice == 2 || st.AxisChoice == 3) RunProgram(link, st.BaseAddress, 2);
+  // The card's program moves the axis where the station cannot count.
+  for (const int axis : {1, 2}) {
+    if (st.AxisChoice != axis && st.AxisChoice != 3) continue;
+    RunProgram(link, st.BaseAddress, axis);
+    LosePosition(st, axis);
+  }
   if (link.refused != 0) {
-    ShowKeyMessage(st, "PROGRAM NOT EXECUTED: " + NoAnswerText(link.refused));
+    ShowKeyMessage(st, "PROGRAM NOT EXECUTED: " + RefusalText(st, link, link.refused));
     DrawOptionMenu(c);
     return Next::Stay;
   }

@@ -246,7 +246,7 @@ Next SendProgram(Station& st) {
   link.halt_on_refusal = true;
   if (refusal.empty()) {
     DownloadProgram(link, st.BaseAddress, st.AxisChoice, st.ProgramTable, size);
-    if (link.refused != 0) refusal = "PROGRAM NOT SENT: " + NoAnswerText(link.refused);
+    if (link.refused != 0) refusal = "PROGRAM NOT SENT: " + RefusalText(st, link, link.refused);
   }
   if (!refusal.empty()) {
     ShowKeyMessage(st, refusal);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "board/axis_parameters.h"
@@ -15,6 +16,7 @@
 #include "program/command_set.h"
 #include "station/frame.h"
 #include "station/list_view.h"
+#include "station/positions.h"
 
 namespace tqr {
 namespace {
@@ -37,11 +39,23 @@ const ProgramLine& CurrentRow(const Station& st) {
   return LineAt(st.ProgramTable, st.CurrentLine);
 }
 
-// Reads one key; other keys than the stop keys are dropped. The stop key for the card
-// and a stop request end a run as they do.
+// What the mode label says while an axis goes on with a move a stop key left running.
+constexpr std::string_view kMainModeLabel = "MAIN MODE         ";
+
+// Reads one key; other keys than the stop keys and, during the operator's run, the hold
+// key are dropped. The stop key for the card and a stop request end a run as they do.
 bool StopKeyPressed(Station& st) {
-  const bool stop_key = IsStopKey(st.console.ReadKey());
-  return stop_key || st.CardStopped || st.StopRequested;
+  const std::string key = st.console.ReadKey();
+  if ((key == "B" || key == "b") && st.Run.Phase == RunPhase::kRunning) st.Run.HoldRequested = true;
+  return IsStopKey(key) || st.CardStopped || st.StopRequested;
+}
+
+// A WAIT or an FNSH ends at once on a stop key, and on the hold key to be carried out
+// again from its start.
+LineResult Interrupted(Station& st) {
+  if (StopKeyPressed(st)) return {LineEnd::kStopped};
+  if (st.Run.HoldRequested) return {LineEnd::kHeld};
+  return {LineEnd::kDone};
 }
 
 // A single step says what its line waits for where the mode label stands, counting a
@@ -79,16 +93,42 @@ LineResult ForEachEnabledAxis(Station& st, Send send) {
   for (const int axis : {1, 2}) {
     if (st.Axis(axis).Enabled != 1) continue;
     send(link, static_cast<float>(axis));
-    if (link.refused != 0) return {LineEnd::kNoAnswer, link.refused};
+    if (link.stopped) {
+      // The stop key that ended the wait ends the run; it has done its work.
+      if (st.console.UrgentKeyWaiting()) st.console.ReadKey();
+      return {LineEnd::kStopped};
+    }
+    if (link.refused != 0) return {LineEnd::kNoAnswer, link.refused, RefusedBusy(st, link, axis)};
   }
   return MoveOn(st);
 }
 
-// Commands that take no value (DIR+, DIR-, GO, SETZ).
-template <BoardStatus (*Send)(BoardLink&, float, float)>
+// Commands that take no value (DIR+, DIR-, GO, SETZ); `Took` notes what the axis took
+// for the positions the station keeps.
+template <BoardStatus (*Send)(BoardLink&, float, float), void (*Took)(Station&, int)>
 LineResult SendToAxes(Station& st, const ProgramLine&) {
-  return ForEachEnabledAxis(st,
-                            [&](BoardLink& link, float axis) { Send(link, st.BaseAddress, axis); });
+  return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
+    Send(link, st.BaseAddress, axis);
+    if (Taken(link)) Took(st, static_cast<int>(axis));
+  });
+}
+
+void NotePlus(Station& st, int axis) {
+  NoteDirection(st, axis, true);
+}
+
+void NoteMinus(Station& st, int axis) {
+  NoteDirection(st, axis, false);
+}
+
+// NUM and POS: what the card holds for the next GO once the axis took it.
+template <BoardStatus (*Send)(BoardLink&, float, float, float), void (*Note)(Station&, int, float)>
+LineResult SendMoveToAxes(Station& st, const ProgramLine& line) {
+  const float p1 = TextValue(line.Param1);
+  return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
+    Send(link, st.BaseAddress, axis, p1);
+    if (Taken(link)) Note(st, static_cast<int>(axis), p1);
+  });
 }
 
 // Commands that take P1 (ACCL, DECL, NUM, POS).
@@ -109,21 +149,25 @@ LineResult SetSpeed(Station& st, const ProgramLine& line) {
     AxisSettings sent = settings;
     sent.*Speed = p1;
     SetSpeeds(link, st.BaseAddress, axis, sent.BaseSpeed, sent.MaxSpeed);
-    if (link.refused == 0) settings.*Speed = p1;
+    if (Taken(link)) settings.*Speed = p1;
   });
 }
 
 LineResult HomeAxes(Station& st, const ProgramLine& line) {
   const float type = TextValue(line.Param1) == 0 ? 0 : 1;
-  return ForEachEnabledAxis(
-      st, [&](BoardLink& link, float axis) { Home(link, st.BaseAddress, axis, type); });
+  return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
+    Home(link, st.BaseAddress, axis, type);
+    LosePosition(st, static_cast<int>(axis));
+  });
 }
 
 // Waits for axis A's move, then axis B's; no time limit, but a stop key ends it.
 LineResult Finish(Station& st, const ProgramLine&) {
   const double start = st.clock.Now();
+  LineResult interrupted;
   auto give_up = [&] {
-    if (StopKeyPressed(st)) return true;
+    interrupted = Interrupted(st);
+    if (interrupted.end != LineEnd::kDone) return true;
     st.console.IdleFor(NapAfter(st.clock.Now() - start));
     return false;
   };
@@ -133,7 +177,7 @@ LineResult Finish(Station& st, const ProgramLine&) {
     st.Run.FinishAxis = axis;
     if (Stepping(st)) ShowStepWait(st, axis == 1 ? "FNSH AXIS A" : "FNSH AXIS B");
     if (!WaitUntilReady(link, st.BaseAddress, static_cast<float>(axis), give_up))
-      return {LineEnd::kStopped};
+      return interrupted;
   }
   return MoveOn(st);
 }
@@ -146,7 +190,7 @@ LineResult Wait(Station& st, const ProgramLine& line) {
   if (seconds > 0) {
     const double deadline = st.clock.Now() + seconds;
     for (;;) {
-      if (StopKeyPressed(st)) return {LineEnd::kStopped};
+      if (const LineResult r = Interrupted(st); r.end != LineEnd::kDone) return r;
       const double left = deadline - st.clock.Now();
       if (left <= 0) break;
       double sleep = left > kLastSleep ? left - kLastSleep : left;
@@ -241,26 +285,26 @@ using enum Op;
 
 // What each command does when run, in Op order.
 constexpr auto kExecutors = std::to_array<Entry>({
-    {kDirPlus, SendToAxes<SetDirectionPlus>, true},
-    {kDirMinus, SendToAxes<SetDirectionMinus>, true},
+    {kDirPlus, SendToAxes<SetDirectionPlus, NotePlus>, true},
+    {kDirMinus, SendToAxes<SetDirectionMinus, NoteMinus>, true},
     {kAccl, SendP1ToAxes<SetAcceleration>, true},
     {kBase, SetSpeed<&AxisSettings::BaseSpeed>, true},
     {kDecl, SendP1ToAxes<SetDeceleration>, true},
     {kFnsh, Finish, true},
-    {kGo, SendToAxes<StartIndex>, true},
+    {kGo, SendToAxes<StartIndex, CountGo>, true},
     {kHome, HomeAxes, true},
     {kInpt, IfInputs, false},
     {kGoto, GoTo, false},
     {kLoop, Loop, true},
     {kMax, SetSpeed<&AxisSettings::MaxSpeed>, true},
-    {kNum, SendP1ToAxes<SetIndexCount>, true},
+    {kNum, SendMoveToAxes<SetIndexCount, NoteIndexCount>, true},
     {kOut, SetOutputs, true},
-    {kPos, SendP1ToAxes<SetPosition>, true},
+    {kPos, SendMoveToAxes<SetPosition, NoteTarget>, true},
     {kQuit, QuitRun, true},
     {kUntl, UntilInputs, false},
     {kWait, Wait, true},
     {kAxis, CheckAxes, true},
-    {kSetz, SendToAxes<ZeroPosition>, true},
+    {kSetz, SendToAxes<ZeroPosition, ZeroCardPosition>, true},
     {kUnit, Nothing, false},
 });
 static_assert(CoversEveryOp(kExecutors));
@@ -284,6 +328,8 @@ RunEnd ToRunEnd(LineEnd end) {
       return RunEnd::kNoSuchLine;
     case LineEnd::kNoAnswer:
       return RunEnd::kNoAnswer;
+    case LineEnd::kHeld:
+      return RunEnd::kHeld;
     case LineEnd::kDone:
       break;
   }
@@ -302,8 +348,13 @@ void ShowAxisMissing(Station& st, int axis) {
                  axis == 1 ? "Axis number 1 is not available" : "Axis number 2 is not available");
 }
 
-void ShowNoAnswer(Station& st, int axis) {
-  ShowKeyMessage(st, NoAnswerOnLineText(TableRow(st.CurrentLine), axis));
+std::string OnLineText(int line, const std::string& why) {
+  return "LINE " + std::to_string(line) + ": " + why;
+}
+
+void ShowNoAnswer(Station& st, int axis, bool busy) {
+  ShowKeyMessage(st,
+                 OnLineText(TableRow(st.CurrentLine), busy ? BusyText(axis) : NoAnswerText(axis)));
 }
 
 // What the run panel follows of a line about to be carried out.
@@ -327,26 +378,72 @@ void BeginRunRecord(Station& st, bool fresh) {
   }
   run.Phase = RunPhase::kRunning;
   run.Since = st.clock.Now();
+  run.HoldRequested = false;
+  st.StoppedSinceRun = false;
 }
 
-void EndRunRecord(Station& st, RunPhase phase) {
+RunPhase PhaseAfter(RunEnd end) {
+  switch (end) {
+    case RunEnd::kBreak:
+      return RunPhase::kBreak;
+    case RunEnd::kHeld:
+      return RunPhase::kHeld;
+    case RunEnd::kStopped:
+      return RunPhase::kStopped;
+    default:
+      return RunPhase::kIdle;
+  }
+}
+
+void EndRunRecord(Station& st, const RunResult& result) {
   RunRecord& run = st.Run;
   run.Seconds += st.clock.Now() - run.Since;
-  run.Phase = phase;
-  run.BreakLine = phase == RunPhase::kBreak ? TableRow(st.CurrentLine) : 0;
+  run.Phase = PhaseAfter(result.end);
+  run.HoldRequested = false;
+  const int row = TableRow(st.CurrentLine);
+  const bool waits = run.Phase == RunPhase::kBreak || run.Phase == RunPhase::kHeld;
+  run.BreakLine = waits ? row : 0;
+  if (waits) return;
+  run.Ending = run.Phase == RunPhase::kStopped ? RunEnding::kStopped : RunEnding::kEnded;
+  run.EndLine = row;
+  run.EndAxis = 0;
+  if (result.end == RunEnd::kNoAnswer && result.busy) {
+    run.Ending = RunEnding::kBusy;
+    run.EndAxis = result.missing_axis;
+  }
+}
+
+// The first enabled axis still moving, 0 for none.
+int MovingAxis(Station& st) {
+  BoardLink link = st.Board();
+  for (const int axis : {1, 2})
+    if (st.Axis(axis).Enabled == 1 && TestReadyFlag(link, st.BaseAddress, static_cast<float>(axis)))
+      return axis;
+  return 0;
+}
+
+// A stop key ends the run, not a move the card already started: which axis goes on,
+// and what stops it.
+std::string StillMovingText(int axis) {
+  return std::string(axis == 1 ? "A" : "B") + " STILL MOVING: SHIFT-F8 STOPS IT";
 }
 
 // The screen as the way a run ended leaves it; `shown` is the line the list showed as
 // current while it ran.
 Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
-  EndRunRecord(st, result.end == RunEnd::kBreak     ? RunPhase::kBreak
-                   : result.end == RunEnd::kStopped ? RunPhase::kStopped
-                                                    : RunPhase::kIdle);
+  EndRunRecord(st, result);
+  // No run is on while a message waits for its key.
+  if (result.end == RunEnd::kAxisMissing || result.end == RunEnd::kNoAnswer)
+    ShowModeLine(st, kBrightWhite, kMainModeLabel, kMainModeLabel);
   switch (result.end) {
-    case RunEnd::kStopped:
+    case RunEnd::kStopped: {
+      const bool card_stopped = st.CardStopped;
       st.CurrentLine = 1;
       RedrawScreen(st);
+      if (card_stopped) break;  // the key loop says so
+      if (const int axis = MovingAxis(st)) HoldModeLabel(st, StillMovingText(axis));
       break;
+    }
     case RunEnd::kQuit:
       // The list drawn at the start shows the line of F7; a run continued from a
       // breakpoint goes back to a line the list may not show.
@@ -364,12 +461,14 @@ Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
       RedrawScreen(st);
       break;
     case RunEnd::kNoAnswer:
-      ShowNoAnswer(st, result.missing_axis);
+      ShowNoAnswer(st, result.missing_axis, result.busy);
       RedrawScreen(st);
       break;
     case RunEnd::kBreak:
+    case RunEnd::kHeld:
       MoveWindowRow(st, shown);
-      HoldModeLabel(st, BreakLabel(st.Run.BreakLine));
+      HoldModeLabel(st, result.end == RunEnd::kBreak ? BreakLabel(st.Run.BreakLine)
+                                                     : HeldLabel(st.Run.BreakLine));
       RedrawScreen(st);
       break;
   }
@@ -383,7 +482,7 @@ bool IsStopKey(std::string_view key) {
 }
 
 std::string NoAnswerOnLineText(int line, int axis) {
-  return "LINE " + std::to_string(line) + ": " + NoAnswerText(axis);
+  return OnLineText(line, NoAnswerText(axis));
 }
 
 bool MatchInputs(Station& st, std::string_view pattern) {
@@ -423,6 +522,19 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
   double next_read = -1;  // when such a run reads its inputs next (negative: none yet)
   const bool watched = breakpoints != Breakpoints::kIgnore;
   bool pass_breakpoint = breakpoints == Breakpoints::kPassFirst;
+  // The row of the line carried out last: a line that goes back to itself (an UNTL
+  // waiting for its inputs) has not arrived anew, so its breakpoint stops it once.
+  int last_row = 0;
+  // Before the line at CurrentLine: a breakpoint the run arrives at, or the hold key.
+  auto stops_before = [&]() -> std::optional<RunEnd> {
+    if (!watched) return std::nullopt;
+    const int row = TableRow(st.CurrentLine);
+    if (st.Run.HoldRequested) return RunEnd::kHeld;
+    if (CurrentRow(st).Breakpoint && !pass_breakpoint && row != last_row) return RunEnd::kBreak;
+    pass_breakpoint = false;
+    last_row = row;
+    return std::nullopt;
+  };
   for (;;) {
     if (StopKeyPressed(st)) return {RunEnd::kStopped};
     const int first_row = TableRow(st.CurrentLine);
@@ -430,19 +542,22 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
     bool worked = false;
     bool jumped = false;
     Op line_op = current_op();
+    // A line no command knows is held on like any other: a breakpoint stops there too.
+    if (line_op == kUnknown && !CurrentRow(st).Mnemonic.empty())
+      if (const auto end = stops_before()) return {*end};
     for (const Op op : kPassOrder) {
       if (line_op != op) continue;
       const ProgramLine& line = CurrentRow(st);
       const Entry& entry = kExecutors[Index(op)];
       if (watched) {
-        if (line.Breakpoint && !pass_breakpoint) return {RunEnd::kBreak};
-        pass_breakpoint = false;
+        if (const auto end = stops_before()) return {*end};
         NoteLine(st, op);
       }
       const LineResult result = entry.run(st, line);
       carried_out = true;
       worked = worked || entry.works;
-      if (result.end != LineEnd::kDone) return {ToRunEnd(result.end), result.missing_axis};
+      if (result.end != LineEnd::kDone)
+        return {ToRunEnd(result.end), result.missing_axis, result.busy};
       // The card was stopped while the line waited: an FNSH ends with the stopped move,
       // a WAIT may end with the sleep that took the key.
       if (st.CardStopped) return {RunEnd::kStopped};
@@ -475,7 +590,21 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
   }
 }
 
+namespace {
+
+// After a card stop the positions a program assumed may not hold: only "Y" goes on.
+bool GoOnAfterCardStop(Station& st) {
+  if (!st.StoppedSinceRun) return true;
+  const std::string answer = AskInDialog(st.console, kGoOnQuestion);
+  if (answer == "Y" || answer == "y") return true;
+  DrawMainMenu(st.console);
+  return false;
+}
+
+}  // namespace
+
 Next HostRun(Station& st) {
+  if (!GoOnAfterCardStop(st)) return Next::MainMode;
   st.SavedLine = st.CurrentLine;
   st.ModeLabel = kRunningLabel;
   RedrawScreen(st);
@@ -486,11 +615,12 @@ Next HostRun(Station& st) {
 }
 
 Next ContinueRun(Station& st) {
+  if (!GoOnAfterCardStop(st)) return Next::MainMode;
   if (st.SavedLine == 0) st.SavedLine = st.CurrentLine;
   st.ModeLabel = kRunningLabel;
   RedrawScreen(st);
   const float shown = st.CurrentLine;
-  BeginRunRecord(st, st.Run.Phase != RunPhase::kBreak);
+  BeginRunRecord(st, st.Run.Phase != RunPhase::kBreak && st.Run.Phase != RunPhase::kHeld);
   return ShowRunEnd(st, RunPasses(st, Breakpoints::kPassFirst), shown);
 }
 
@@ -505,6 +635,10 @@ Next ToggleBreakpoint(Station& st) {
 
 std::string BreakLabel(int line) {
   return "BREAK AT LINE " + std::to_string(line);
+}
+
+std::string HeldLabel(int line) {
+  return "HELD AT LINE " + std::to_string(line);
 }
 
 Next SingleStep(Station& st) {
@@ -524,13 +658,14 @@ Next SingleStep(Station& st) {
       break;
     case LineEnd::kQuit:
     case LineEnd::kStopped:
+    case LineEnd::kHeld:
       return ToMainModeAsItStands(st);
     case LineEnd::kAxisMissing:
       ShowAxisMissing(st, result.missing_axis);
       RedrawScreen(st);
       return Next::MainMode;
     case LineEnd::kNoAnswer:
-      ShowNoAnswer(st, result.missing_axis);
+      ShowNoAnswer(st, result.missing_axis, result.busy);
       RedrawScreen(st);
       return Next::MainMode;
     case LineEnd::kNoSuchLine:

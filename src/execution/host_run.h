@@ -26,11 +26,13 @@ enum class LineEnd {
   kAxisMissing,  // the axis check found an axis absent; CurrentLine stays on the AXIS line
   kNoSuchLine,   // a jump named no row of the table; CurrentLine stays on the jumping line
   kNoAnswer,     // an enabled axis did not take a byte of the line; CurrentLine stays on it
+  kHeld,         // the hold key ended a WAIT or an FNSH; CurrentLine stays on that line
 };
 
 struct LineResult {
   LineEnd end = LineEnd::kDone;
   int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
+  bool busy = false;     // with kNoAnswer: the axis is fitted and busy with a move
 };
 
 // How a host run ended.
@@ -42,6 +44,7 @@ enum class RunEnd {
   kNoSuchLine,   // a jump to a line number outside 1 to 1000
   kBreak,        // a breakpoint; CurrentLine is its line, not carried out yet
   kNoAnswer,     // an enabled axis did not take a byte of the current line
+  kHeld,         // the hold key; CurrentLine is the line to go on with
 };
 
 // What a run does at breakpoints. A run that stops at them is the operator's host
@@ -55,6 +58,7 @@ enum class Breakpoints {
 struct RunResult {
   RunEnd end = RunEnd::kEnd;
   int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
+  bool busy = false;     // with kNoAnswer: the axis is fitted and busy with a move
 };
 
 // A run that only waits on its inputs (an UNTL on its own line, an INPT/GOTO loop)
@@ -73,6 +77,10 @@ Next ContinueRun(Station& st);
 Next ToggleBreakpoint(Station& st);
 // Row 17 after a run stopped at a breakpoint: "BREAK AT LINE n".
 std::string BreakLabel(int line);
+// Row 17 after the hold key stopped a run: "HELD AT LINE n".
+std::string HeldLabel(int line);
+// Asked before F7 or "C" runs a program after the card was stopped.
+inline constexpr std::string_view kGoOnQuestion = "CARD WAS STOPPED. RUN ANYWAY Y/(N) ";
 // F2 of the option menu: carries out the current line, then reads one key. Returns
 // Next::Stay, or Next::MainMode where the step ends there.
 Next SingleStep(Station& st);

@@ -119,6 +119,7 @@ class PreviewRun {
         break;
       case RunEnd::kEnd:
       case RunEnd::kBreak:  // not in a run that passes breakpoints
+      case RunEnd::kHeld:   // nobody holds a preview's run
         result_.end = PreviewEnd::kEnd;
         break;
       case RunEnd::kAxisMissing:

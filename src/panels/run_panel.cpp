@@ -52,9 +52,21 @@ std::string StateText(const RunView& view) {
       return "RUNNING";
     case RunPhase::kBreak:
       return "BREAK AT LINE " + std::to_string(view.break_line);
+    case RunPhase::kHeld:
+      return "HELD AT LINE " + std::to_string(view.break_line);
     case RunPhase::kStopped:
-      return "STOPPED";
+      return "STOPPED AT LINE " + std::to_string(view.end_line);
     case RunPhase::kIdle:
+      break;
+  }
+  const std::string at = " AT LINE " + std::to_string(view.end_line);
+  switch (view.ending) {
+    case RunEnding::kEnded:
+      return "ENDED" + at;
+    case RunEnding::kBusy:
+      return std::string(view.end_axis == 1 ? "AXIS A" : "AXIS B") + " BUSY" + at;
+    case RunEnding::kStopped:
+    case RunEnding::kNone:
       break;
   }
   return "IDLE";
@@ -129,7 +141,8 @@ std::string InputsAsPattern(const RunView& view) {
 void DrawRun(Screen& s, const RunView& view) {
   StartPanel(s, kBox, " HOST RUN ");
 
-  const bool urgent = view.phase == RunPhase::kRunning || view.phase == RunPhase::kBreak;
+  const bool urgent = view.phase == RunPhase::kRunning || view.phase == RunPhase::kBreak ||
+                      view.phase == RunPhase::kHeld;
   Text(s, kStateRow, kTextCol, StateText(view), urgent ? kRed : kBlack);
   const std::string lines = "LINES " + std::to_string(view.lines_done);
   Text(s, kCountsRow, kTextCol, "TIME " + Tenths(view.tenths) + " S");
@@ -183,7 +196,8 @@ void DrawRunPanel(const RunView& view, std::span<Cell> cells) {
 }
 
 bool RunPanel::Wanted() const {
-  return st_.Run.Phase == RunPhase::kRunning || st_.Run.Phase == RunPhase::kBreak;
+  const RunPhase phase = st_.Run.Phase;
+  return phase == RunPhase::kRunning || phase == RunPhase::kBreak || phase == RunPhase::kHeld;
 }
 
 bool RunPanel::Changed() {

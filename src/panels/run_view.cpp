@@ -20,6 +20,9 @@ RunView TakeRunView(const Station& st, double now) {
   RunView view;
   view.phase = run.Phase;
   view.break_line = run.BreakLine;
+  view.ending = run.Ending;
+  view.end_line = run.EndLine;
+  view.end_axis = run.EndAxis;
   view.tenths = Tenths(run.Seconds + (running ? now - run.Since : 0));
   view.lines_done = run.Lines;
   view.current = TableRow(st.CurrentLine);

@@ -39,7 +39,10 @@ struct RunView {
   static constexpr int kNeighbours = 2;  // lines listed on each side of the current one
 
   RunPhase phase = RunPhase::kIdle;
-  int break_line = 0;              // with RunPhase::kBreak
+  int break_line = 0;                   // with RunPhase::kBreak or kHeld
+  RunEnding ending = RunEnding::kNone;  // how the last run ended
+  int end_line = 0;
+  int end_axis = 0;                // with RunEnding::kBusy: 1 A, 2 B
   int current = 0;                 // CurrentLine, 0 when it names no line of the table
   std::vector<RunLineView> lines;  // the current line and its neighbours that exist
   RunWait wait = RunWait::kNothing;

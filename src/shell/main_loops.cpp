@@ -1,5 +1,6 @@
 #include "shell/main_loops.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "station/frame.h"
 #include "station/list_view.h"
 #include "station/program_changes.h"
+#include "station/run_state.h"
 #include "terminal/terminal.h"
 
 namespace tqr {
@@ -129,6 +131,25 @@ const auto kOptionMenuKeys = std::to_array<KeyAction>({
     {key::kPageDown, Moving<PageDown>},
 });
 
+// The same lines, breakpoints aside (setting one is no edit).
+bool SameLines(const tqr::ProgramTable& a, const tqr::ProgramTable& b) {
+  return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(),
+                    [](const ProgramLine& x, const ProgramLine& y) {
+                      return x.Mnemonic == y.Mnemonic && x.Param1 == y.Param1 &&
+                             x.Param2 == y.Param2 && x.Comment == y.Comment;
+                    });
+}
+
+// A run waiting at a break or a hold ends when the operation edits, loads or clears
+// the program: the lines it would go on with are not the lines it ran.
+Next ActEndingWaitingRun(Station& st, Operation action) {
+  if (!RunWaiting(st)) return action(st);
+  const tqr::ProgramTable before = st.ProgramTable;
+  const Next next = action(st);
+  if (RunWaiting(st) && !SameLines(st.ProgramTable, before)) EndWaitingRun(st, RunPhase::kIdle);
+  return next;
+}
+
 // One pass after another: the mode line (unless the label says something until the
 // next key), one key read without waiting, at most one operation. Returns when an
 // operation leaves this loop for `leave` or quits.
@@ -145,9 +166,10 @@ Next KeyLoop(Station& st, const std::array<KeyAction, N>& table, const std::stri
     }
     st.LabelHeld = false;
     ClearMessage(st);
+    if (IsStopKey(key)) EndWaitingRun(st, RunPhase::kStopped);
     for (const KeyAction& entry : table) {
       if (entry.key != key) continue;
-      const Next next = entry.action(st);
+      const Next next = ActEndingWaitingRun(st, entry.action);
       if (next == leave || next == Next::Quit) return next;
       break;  // Stay, or a fresh start of this same loop
     }
@@ -190,9 +212,15 @@ void Quit(Station& st) {
   st.console.Cls();
 }
 
+void TakeRunStopKeys(Station& st) {
+  st.console.SetUrgentKeys(
+      [&st](std::string_view key) { return st.Run.Phase == RunPhase::kRunning && IsStopKey(key); });
+}
+
 void RunStation(Station& st, std::unique_ptr<tqr::ProgramTable> program) {
   StartUp(st, std::move(program));
   TakeCardStopKey(st);
+  TakeRunStopKeys(st);
   Next next = Next::MainMode;
   while (next != Next::Quit) {
     next = next == Next::OptionMenu ? OptionMenuLoop(st) : MainModeLoop(st);

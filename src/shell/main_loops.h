@@ -17,6 +17,9 @@ Next MainModeLoop(Station& st);
 Next OptionMenuLoop(Station& st);
 // White on black, screen cleared; nothing saved, the board not told.
 void Quit(Station& st);
+// From now on a run's stop keys act at once while a run is on: ahead of the keys queued
+// before them, and during the driver's long waits.
+void TakeRunStopKeys(Station& st);
 // Start-up (with `program` loaded, if any), then the loops until the operator quits.
 void RunStation(Station& st, std::unique_ptr<tqr::ProgramTable> program = nullptr);
 

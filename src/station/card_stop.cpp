@@ -3,6 +3,8 @@
 #include "board/detection.h"
 #include "board/motion.h"
 #include "console/keys.h"
+#include "station/positions.h"
+#include "station/run_state.h"
 
 namespace tqr {
 
@@ -15,12 +17,15 @@ void TakeCardStopKey(Station& st) {
 }
 
 void StopCard(Station& st) {
+  LoseMovingPositions(st);
   BoardLink link = st.Board();
   for (const int axis : {1, 2}) {
     if (st.DetectionCode == kNoAxis || CodeHasAxis(st.DetectionCode, axis))
       SendQuit(link, st.BaseAddress, static_cast<float>(axis));
   }
   st.CardStopped = true;
+  st.StoppedSinceRun = true;
+  EndWaitingRun(st, RunPhase::kStopped);
 }
 
 bool CardWasStopped(Station& st) {

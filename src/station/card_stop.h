@@ -16,7 +16,8 @@ inline constexpr std::string_view kCardStoppedText = "CARD STOPPED";
 // never reads the key itself.
 void TakeCardStopKey(Station& st);
 // "Q" to each axis the card search found, or to both when it found none (a card that
-// did not answer then may still be there); notes that the card was stopped.
+// did not answer then may still be there); an axis still moving loses its position, a
+// run at a break or a hold ends; notes that the card was stopped.
 void StopCard(Station& st);
 // Whether the card was stopped since the last call; the caller says so.
 bool CardWasStopped(Station& st);

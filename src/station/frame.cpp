@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "board/detection.h"
 #include "console/box.h"
 #include "program/command_set.h"
 #include "station/list_view.h"
@@ -108,6 +109,18 @@ void DrawMenuEntry(Screen& s, char key, std::string_view text) {
 
 std::string NoAnswerText(int axis) {
   return std::string("AXIS ") + (axis == 1 ? "A" : "B") + " DOES NOT ANSWER";
+}
+
+std::string BusyText(int axis) {
+  return std::string("AXIS ") + (axis == 1 ? "A" : "B") + " BUSY";
+}
+
+bool RefusedBusy(const Station& st, const BoardLink& link, int axis) {
+  return link.refused_busy && CodeHasAxis(st.DetectionCode, axis);
+}
+
+std::string RefusalText(const Station& st, const BoardLink& link, int axis) {
+  return RefusedBusy(st, link, axis) ? BusyText(axis) : NoAnswerText(axis);
 }
 
 void ShowKeyMessage(Station& st, std::string_view text) {

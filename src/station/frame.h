@@ -22,6 +22,15 @@ void ShowKeyMessage(Station& st, std::string_view text);
 // "AXIS A DOES NOT ANSWER" (axis 1) or "AXIS B DOES NOT ANSWER": an axis that did not
 // take a byte.
 std::string NoAnswerText(int axis);
+// "AXIS A BUSY" (axis 1) or "AXIS B BUSY": an axis that is there but moving.
+std::string BusyText(int axis);
+// Whether `axis`, found by the card search at start, was not ready for the latest byte
+// through `link` (it is moving or running its program) rather than not answering.
+bool RefusedBusy(const Station& st, const BoardLink& link, int axis);
+// Why `axis` did not take the latest byte through `link`: BusyText for an axis the
+// card search found at start that was not ready for the byte (it is moving or running
+// its program), else NoAnswerText.
+std::string RefusalText(const Station& st, const BoardLink& link, int axis);
 // The editor's command keys at rows 2 to 23, columns 55 to 79.
 void DrawEditorMenu(Screen& screen);
 // One row of the editor menu at `row`, which then moves down by one.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "board/clock.h"
@@ -44,21 +45,48 @@ enum class RunPhase {
   kIdle,     // no run yet, or the last one ended by itself
   kRunning,  // a run is on
   kBreak,    // stopped before a line with a breakpoint; "C" goes on from there
+  kHeld,     // the hold key stopped it before a line; "C" goes on from there
   kStopped,  // a stop key (or the stop key for the card) ended it
+};
+
+// How the last run ended, for the run panel.
+enum class RunEnding {
+  kNone,   // no run has ended yet
+  kEnded,  // by itself: its end, a QUIT, a line it could not carry out
+  kStopped,
+  kBusy,  // an axis busy with a move did not take a byte
 };
 
 // What the host run notes of itself as it goes, for the run panel to show.
 struct RunRecord {
   RunPhase Phase = RunPhase::kIdle;
-  int BreakLine = 0;     // with kBreak: the line the run stopped before
-  double Since = 0;      // clock seconds when the run last began running
-  double Seconds = 0;    // run time before Since (before a breakpoint stopped it)
-  long Lines = 0;        // lines carried out since F7
-  int WaitLine = 0;      // the WAIT line being carried out, 0 for none
-  double WaitSince = 0;  // clock seconds when it began
-  int FinishAxis = 0;    // the axis an FNSH line waits for (1 A, 2 B), 0 for none
+  int BreakLine = 0;  // with kBreak or kHeld: the line the run stopped before
+  RunEnding Ending = RunEnding::kNone;
+  int EndLine = 0;             // the line where the last run ended
+  int EndAxis = 0;             // with RunEnding::kBusy: 1 A, 2 B
+  double Since = 0;            // clock seconds when the run last began running
+  double Seconds = 0;          // run time before Since (before a breakpoint stopped it)
+  long Lines = 0;              // lines carried out since F7
+  int WaitLine = 0;            // the WAIT line being carried out, 0 for none
+  double WaitSince = 0;        // clock seconds when it began
+  int FinishAxis = 0;          // the axis an FNSH line waits for (1 A, 2 B), 0 for none
+  bool HoldRequested = false;  // the hold key was typed: the run stops before its next line
   // Inputs 1 to 6 as last read by the run: -1 not read yet, 0 off, 1 on.
   std::array<int8_t, 6> InputsRead{-1, -1, -1, -1, -1, -1};
+};
+
+// Beside TerminalPosition: whether it still holds, the card's own count (its "Z"
+// zeroes it, terminal Z does not) and the move the card holds for its next "G".
+struct AxisTrack {
+  bool Known = true;      // TerminalPosition is where the axis is
+  bool CardKnown = true;  // CardPosition is the card's own count
+  float CardPosition = 0;
+  // What a run sent last, which the run leaves out of AxisSettings; none: as
+  // AxisSettings holds it.
+  std::optional<bool> Plus;
+  std::optional<float> Steps;
+  bool ToTarget = false;  // a position to move to was sent after the index count
+  float Target = 0;
 };
 
 // The station's state apart from its platform services: a plain value, so a second
@@ -71,6 +99,7 @@ struct StationState {
   AxisSettings AxisB{};
   std::array<float, 6> OutputStates{};      // outputs 1 to 6, 0 off, 1 on
   std::array<float, 2> TerminalPosition{};  // axis A, axis B
+  std::array<AxisTrack, 2> Tracks{};        // axis A, axis B
   float AxisChoice = 0;                     // 0 none, 1 A, 2 B, 3 both
   // One counter per LOOP line, never reset.
   std::array<int16_t, kMaxProgramLines + 1> LoopCounters{};
@@ -87,6 +116,9 @@ struct StationState {
   // A run ends at its next look at the stop keys, as if one was pressed: how a run
   // that nobody types to (a preview's) is ended.
   bool StopRequested = false;
+  // The card was stopped since the last run began: the positions a program assumed
+  // may not hold, so the next run asks first.
+  bool StoppedSinceRun = false;
   RunRecord Run;
   tqr::ErrorRoute ErrorRoute = tqr::ErrorRoute::None;
   // The program as last loaded or saved (or at start-up), in its file form: what
@@ -124,7 +156,14 @@ struct Station : StationState {
   std::filesystem::path WorkingDirectory;  // where program files live
 
   // The driver's way to the card.
-  BoardLink Board() { return BoardLink{ports, clock}; }
+  // A long wait of the driver ends as soon as the card stop acted or a key waits that
+  // must act at once (a run's stop key).
+  BoardLink Board() {
+    BoardLink link{ports, clock};
+    // The keys are taken first: the card stop among them acts in this very check.
+    link.stop_asked = [this] { return console.UrgentKeyWaiting() || CardStopped; };
+    return link;
+  }
 
   // Axis 1 is A, any other number B.
   AxisSettings& Axis(int n) { return n == 1 ? AxisA : AxisB; }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "station/frame.h"
+#include "station/positions.h"
 
 namespace tqr {
 namespace {
@@ -13,21 +14,24 @@ namespace {
 // One value row of the box: its label and how an axis's value is pictured.
 struct StatusRow {
   std::string_view label;  // 9 characters
-  std::string (*picture)(const AxisSettings& axis, float position);
+  std::string (*picture)(Station& st, int axis);
 };
 
 template <float AxisSettings::*Field>
-std::string Whole(const AxisSettings& axis, float) {
-  return PictureNumber(axis.*Field, 8);
+std::string Whole(Station& st, int axis) {
+  return PictureNumber(st.Axis(axis).*Field, 8);
 }
 
 // The index count with the direction in front: "+ " plus, "- " minus.
-std::string SignedCount(const AxisSettings& axis, float) {
-  return (axis.Direction == 1 ? "+ " : "- ") + PictureNumber(axis.IndexCount, 6);
+std::string SignedCount(Station& st, int axis) {
+  const AxisSettings& a = st.Axis(axis);
+  return (a.Direction == 1 ? "+ " : "- ") + PictureNumber(a.IndexCount, 6);
 }
 
-std::string Position(const AxisSettings&, float position) {
-  return PictureNumber(position, 8);
+// A position the station cannot vouch for is not shown as a number.
+std::string Position(Station& st, int axis) {
+  if (!PositionKnown(st, axis)) return "       ?";
+  return PictureNumber(st.TerminalPosition[axis - 1], 8);
 }
 
 constexpr std::array<StatusRow, 6> kRows = {{
@@ -86,7 +90,7 @@ void DrawAxisStatus(Station& st) {
     for (int axis = 1; axis <= 2; ++axis) {
       FrameLine(s);
       s.Print(item.label);
-      s.Print(item.picture(st.Axis(axis), st.TerminalPosition[axis - 1]));
+      s.Print(item.picture(st, axis));
       s.Print(" ");
     }
     FrameLine(s);

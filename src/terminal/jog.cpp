@@ -5,6 +5,8 @@
 #include "board/axis_parameters.h"
 #include "board/motion.h"
 #include "console/keys.h"
+#include "station/frame.h"
+#include "station/positions.h"
 #include "terminal/terminal.h"
 
 namespace tqr {
@@ -63,28 +65,25 @@ void SendDirection(Station& st, BoardLink& link, int axis, bool plus) {
   } else {
     SetDirectionMinus(link, st.BaseAddress, axis);
   }
-  if (link.refused == 0) st.Axis(axis).Direction = plus ? 1 : 0;
+  if (!Taken(link)) return;
+  st.Axis(axis).Direction = plus ? 1 : 0;
+  NoteDirection(st, axis, plus);
 }
 
 bool SendMove(Station& st, BoardLink& link, int axis, bool plus, float count) {
   SendDirection(st, link, axis, plus);
   SetIndexCount(link, st.BaseAddress, axis, count);
-  if (link.refused != 0) return false;
+  if (!Taken(link)) return false;
   st.Axis(axis).IndexCount = count;
+  NoteIndexCount(st, axis, count);
   StartIndex(link, st.BaseAddress, axis);
-  return link.refused == 0;
+  if (!Taken(link)) return false;
+  CountGo(st, axis);  // the index count in the direction just sent
+  return true;
 }
 
-void CountJog(Station& st, int axis, float steps) {
-  st.TerminalPosition[axis - 1] += steps;
-}
-
-bool PositionUnknown(const Station&, int) {
-  return false;  // every move the station commands is counted
-}
-
-std::string BusyText(int axis) {
-  return "AXIS " + AxisLetter(axis) + " BUSY";
+bool PositionUnknown(const Station& st, int axis) {
+  return !PositionKnown(st, axis);
 }
 
 JogOutcome Jog(Station& st, JogState& jog, JogMove move) {
@@ -100,7 +99,6 @@ JogOutcome Jog(Station& st, JogState& jog, JogMove move) {
   const int step = JogStep(jog);
   if (!SendMove(st, link, move.axis, move.plus, static_cast<float>(step)))
     return JogOutcome::kNoAnswer;
-  CountJog(st, move.axis, static_cast<float>(move.plus ? step : -step));
   jog.last = AxisLetter(move.axis) + (move.plus ? " +" : " -") + std::to_string(step);
   return JogOutcome::kMoved;
 }

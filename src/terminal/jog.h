@@ -48,14 +48,10 @@ void DrawJogBox(Console& c, const JogState& jog);
 
 // Direction to one axis through `link`, stored once the axis took it.
 void SendDirection(Station& st, BoardLink& link, int axis, bool plus);
-// Direction, index count and go to one axis, each stored once the axis took it; true
-// when the go was taken.
+// Direction, index count and go to one axis, each stored once the axis took it, and
+// the move counted into the axis's position; true when the go was taken.
 bool SendMove(Station& st, BoardLink& link, int axis, bool plus, float count);
-// Counts a move the station commanded into the axis's position.
-void CountJog(Station& st, int axis, float steps);
 // Whether the station cannot vouch for the axis's position.
 bool PositionUnknown(const Station& st, int axis);
-// "AXIS A BUSY": the axis is still moving.
-std::string BusyText(int axis);
 
 }  // namespace tqr

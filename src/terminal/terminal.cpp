@@ -13,6 +13,7 @@
 #include "program/program_table.h"
 #include "station/card_stop.h"
 #include "station/frame.h"
+#include "station/positions.h"
 #include "terminal/axis_status.h"
 #include "terminal/jog.h"
 #include "terminal/teach.h"
@@ -48,6 +49,8 @@ struct TerminalCommand {
   int ask_row = 0;  // where "? " goes; 0: right behind the text printed last
   int ask_col = 0;
   Verdict (*check)(const Station&, const Answer&) = nullptr;
+  // Before anything is asked or sent: the enabled axis the command cannot serve, 0 none.
+  int (*refused)(const Station&) = nullptr;
   // Done for each enabled axis, A first, through one link that halts at the first byte
   // not taken (a setting is stored only once its axis took it); or once for the card.
   void (*for_axis)(Station&, BoardLink&, int axis, const Answer&) = nullptr;
@@ -87,6 +90,13 @@ Verdict Target(const Station& st, const Answer& answer) {
   return Verdict::kAccept;
 }
 
+// An absolute move needs a position the station can vouch for on every enabled axis.
+int AxisWithUnknownPosition(const Station& st) {
+  for (int axis = 1; axis <= 2; ++axis)
+    if ((axis == 1 ? st.AxisA : st.AxisB).Enabled == 1 && !PositionKnown(st, axis)) return axis;
+  return 0;
+}
+
 Verdict AxisLetters(const Station&, const Answer& answer) {
   return answer.text.empty() || answer.text.size() > 2 ? Verdict::kAskAgain : Verdict::kAccept;
 }
@@ -101,11 +111,6 @@ Verdict OutputPattern(const Station&, const Answer& answer) {
 
 float& Position(Station& st, int axis) {
   return st.TerminalPosition[axis - 1];
-}
-
-// Whether the link's last transfer got through (the link halts at a refusal).
-bool Taken(const BoardLink& link) {
-  return link.refused == 0;
 }
 
 using SendValue = BoardStatus (*)(BoardLink&, float base, float axis, float value);
@@ -126,8 +131,23 @@ void StoreSpeed(Station& st, BoardLink& link, int axis, const Answer& answer) {
   if (Taken(link)) st.Axis(axis).*Field = answer.value;
 }
 
+// The station cannot count where homing takes the axis, taken or not.
 void Homing(Station& st, BoardLink& link, int axis, const Answer& answer) {
   Home(link, st.BaseAddress, axis, answer.value);
+  LosePosition(st, axis);
+}
+
+void StoreIndexCount(Station& st, BoardLink& link, int axis, const Answer& answer) {
+  SetIndexCount(link, st.BaseAddress, axis, answer.value);
+  if (!Taken(link)) return;
+  st.Axis(axis).IndexCount = answer.value;
+  NoteIndexCount(st, axis, answer.value);
+}
+
+// A "G" the axis did not take (it is still moving) starts nothing.
+void StartCountedMove(Station& st, BoardLink& link, int axis) {
+  StartIndex(link, st.BaseAddress, axis);
+  if (Taken(link)) CountGo(st, axis);
 }
 
 void DirectionPlus(Station& st, BoardLink& link, int axis, const Answer&) {
@@ -142,18 +162,15 @@ void DirectionMinus(Station& st, BoardLink& link, int axis, const Answer&) {
 void MoveTo(Station& st, BoardLink& link, int axis, const Answer& answer) {
   const float target = Steps(answer.value);
   const float count = std::fabs(target - Position(st, axis));
-  if (SendMove(st, link, axis, target > Position(st, axis), count)) Position(st, axis) = target;
+  SendMove(st, link, axis, target > Position(st, axis), count);
 }
 
 void Go(Station& st, BoardLink& link, int axis, const Answer&) {
-  const AxisSettings& a = st.Axis(axis);
-  StartIndex(link, st.BaseAddress, axis);
-  if (Taken(link))
-    Position(st, axis) += a.Direction == 1 ? Steps(a.IndexCount) : -Steps(a.IndexCount);
+  StartCountedMove(st, link, axis);
 }
 
 void ZeroPositionCount(Station& st, BoardLink&, int axis, const Answer&) {
-  Position(st, axis) = 0;
+  ZeroTerminalPosition(st, axis);
 }
 
 void SelectAxes(Station& st, const Answer& answer) {
@@ -213,7 +230,7 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .lines = {{{18, "NUMBER TO INDEX"}, {19, "ENTER THE INDEX #: "}}},
      .ask = kNumber,
      .check = UpTo<kMaxSteps, false>,
-     .for_axis = StoreAndSend<&AxisSettings::IndexCount, SetIndexCount>},
+     .for_axis = StoreIndexCount},
     {.keys = "Hh",
      .lines = {{{18, MnemonicOf(Op::kHome)}, {19, "ENTER HOMING TYPE: 0 OR 1"}}},
      .ask = kText,
@@ -223,6 +240,7 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .lines = {{{18, "POSITION"}, {19, "ENTER THE POSITION: "}}},
      .ask = kText,
      .check = Target,
+     .refused = AxisWithUnknownPosition,
      .for_axis = MoveTo},
     {.keys = "Gg", .for_axis = Go},
     {.keys = "+", .for_axis = DirectionPlus},
@@ -246,12 +264,26 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .for_card = SetOutputs},
 });
 
-// In the prompt box until a key: which axis stopped taking the command.
-void ShowNoAnswer(Station& st, int axis) {
+// In the prompt box until a key: which axis stopped taking the command, and whether it
+// is busy or does not answer.
+void ShowNoAnswer(Station& st, std::string_view text) {
   Console& c = st.console;
   DrawTerminalPromptBox(c);
   c.Locate(18, 3);
-  c.Print(NoAnswerText(axis));
+  c.Print(text);
+  c.Locate(20, 3);
+  c.Print("PRESS ANY KEY TO CONTINUE");
+  WaitForAnyKey(c);
+}
+
+// In the prompt box until a key: the axis whose position is unknown and how to clear it.
+void ShowRefusal(Station& st, int axis) {
+  Console& c = st.console;
+  DrawTerminalPromptBox(c);
+  c.Locate(18, 3);
+  c.Print(axis == 1 ? "AXIS A: POSITION UNKNOWN" : "AXIS B: POSITION UNKNOWN");
+  c.Locate(19, 3);
+  c.Print("ZERO THE AXIS FIRST (Z)");
   c.Locate(20, 3);
   c.Print("PRESS ANY KEY TO CONTINUE");
   WaitForAnyKey(c);
@@ -269,6 +301,12 @@ const TerminalCommand* CommandForKey(const std::string& key) {
 // the same question again. False when the answer ended the command.
 bool AskFor(Station& st, const TerminalCommand& command, Answer& answer) {
   Console& c = st.console;
+  if (command.refused) {
+    if (const int axis = command.refused(st)) {
+      ShowRefusal(st, axis);
+      return false;
+    }
+  }
   bool redo = false;  // the last answer was no number
   for (;;) {
     if (command.lines[0].row != 0) {
@@ -310,7 +348,7 @@ void CarryOut(Station& st, const TerminalCommand& command, const Answer& answer)
     link.halt_on_refusal = true;
     for (int axis = 1; axis <= 2 && Taken(link); ++axis)
       if (st.Axis(axis).Enabled == 1) command.for_axis(st, link, axis, answer);
-    if (!Taken(link)) ShowNoAnswer(st, link.refused);
+    if (!Taken(link)) ShowNoAnswer(st, RefusalText(st, link, link.refused));
   }
 }
 
@@ -322,7 +360,7 @@ struct LastCommand {
 };
 
 void RunJog(Station& st, JogState& jog, JogMove move) {
-  if (Jog(st, jog, move) == JogOutcome::kNoAnswer) ShowNoAnswer(st, move.axis);
+  if (Jog(st, jog, move) == JogOutcome::kNoAnswer) ShowNoAnswer(st, NoAnswerText(move.axis));
 }
 
 // The jog, step, teach and repeat keys; false for any other key.

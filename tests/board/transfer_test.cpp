@@ -250,5 +250,60 @@ TEST_F(TransferTest, FlagTestsReportEachAxisBit) {
   }
 }
 
+// A card that never shows ready is busy (a move, its own program); one that shows ready
+// but never takes the strobed byte is not answering.
+TEST_F(TransferTest, ALinkTellsABusyAxisFromOneThatDoesNotTakeTheByte) {
+  const struct {
+    uint8_t stuck;
+    bool busy;
+  } cases[] = {{0x00, true}, {0x0F, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stuck);
+    sim.SetStuck(c.stuck);
+    BoardLink fresh{trace, clock};
+    fresh.halt_on_refusal = true;
+    EXPECT_EQ(SendText(fresh, kBase, 2, "G"), kStatusTimedOut);
+    EXPECT_EQ(fresh.refused, 2);
+    EXPECT_EQ(fresh.refused_busy, c.busy);
+  }
+}
+
+// An operator's stop ends the 2 s bound of a busy axis at the next nap: not a refusal,
+// and nothing more goes out through that link.
+TEST_F(TransferTest, AStopEndsALongWaitAtOnceAndHaltsTheLink) {
+  sim.SetStuck(0x00);
+  const double stop_at = clock.Peek() + 0.05;
+  link.halt_on_refusal = true;
+  link.stop_asked = [&] { return clock.Peek() >= stop_at; };
+  const std::function<BoardStatus()> waits[] = {
+      [&] { return SendText(link, kBase, 2, "G"); },
+      [&] { return SendNumber(link, kBase, 1, 400, 2); },
+      [&] {
+        BoardStatus status = 0;
+        ReadByte(link, kBase, 1, &status);
+        return status;
+      },
+  };
+  for (const auto& wait : waits) {
+    const double start = clock.Peek();
+    EXPECT_EQ(wait(), kStatusTimedOut);
+    EXPECT_LT(clock.Peek() - std::max(start, stop_at), 0.01);
+    EXPECT_TRUE(link.stopped);
+    EXPECT_EQ(link.refused, 0);
+  }
+  trace.Clear();
+  EXPECT_EQ(SendText(link, kBase, 1, "Z"), kStatusTimedOut);
+  EXPECT_TRUE(trace.Lines().empty());
+}
+
+// The quit must reach a busy axis whatever stop is pending.
+TEST_F(TransferTest, TheQuitIsNotEndedByAStop) {
+  sim.SetStuck(0x00);
+  link.stop_asked = [] { return true; };
+  EXPECT_EQ(SendTextAnyway(link, kBase, 2, "Q"), kStatusOk);
+  EXPECT_FALSE(link.stopped);
+  EXPECT_EQ(BytesTo(trace.Lines(), 0x305), std::vector<int>{'Q'});
+}
+
 }  // namespace
 }  // namespace tqr

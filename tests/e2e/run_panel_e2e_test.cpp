@@ -133,8 +133,10 @@ TEST(RunPanelE2e, TheCardProgramFollowsItsRunsToo) {
   tmux.Send("F7");
   ASSERT_NO_FATAL_FAILURE(ExpectTheWaitCountedDown(tmux));
   tmux.Send("F8");
-  ASSERT_TRUE(tmux.WaitFor("│ STOPPED                       │")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("│ STOPPED AT LINE ")) << tmux.Screen();
+  // A port file of zeros reads as axes that never become ready: the run ends, the
+  // move it believes started goes on.
+  ASSERT_TRUE(tmux.WaitFor("A STILL MOVING: SHIFT-F8 STOPS IT")) << tmux.Screen();
   QuitWithF10(tmux);
 }
 
@@ -156,7 +158,10 @@ TEST(RunPanelE2e, FollowsARunWaitingForAMove) {
       },
       4.0);
   EXPECT_GE(times.size(), 5u) << "the run time stood still while the run waited";
+  // F8 ends the run, not the move: the label says so until the next key.
   tmux.Send("F8");
+  ASSERT_TRUE(tmux.WaitFor("A STILL MOVING: SHIFT-F8 STOPS IT")) << tmux.Screen();
+  tmux.Send("8");
   ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
   QuitWithF10(tmux);
 }

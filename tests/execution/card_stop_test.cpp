@@ -182,5 +182,44 @@ TEST(CardStop, TheKeyDoesNothingWhereItIsNotTaken) {
   EXPECT_EQ(h.console.RowText(17).substr(0, 19), "MAIN MODE          ");
 }
 
+// A run that waits for a busy axis B to take a byte (a 2 s bound) ends within 0.1 s of
+// a stop key or the card stop typed 0.3 s into the wait.
+TEST(RunStopKeys, EndTheWaitForABusyAxisAtOnce) {
+  for (const std::string& stop :
+       {key::F(8), std::string(key::kEscape), std::string("."), kStopCard}) {
+    SCOPED_TRACE(stop);
+    StopStation h;
+    TakeRunStopKeys(h.st);
+    h.Enable(false, true);
+    h.Program({{"NUM", "60000"}, {"GO"}, {"DIR-"}, {"OUT", "111111"}});
+    double typed_at = 0;
+    h.console.on_key_check = [&] {
+      if (typed_at == 0 && h.card.Moving(2)) typed_at = h.clock.Peek() + 0.3;
+      if (typed_at == 0 || h.clock.Peek() < typed_at || h.typed) return;
+      h.typed = true;
+      if (stop == kStopCard) {
+        StopCard(h.st);
+        // From when it acted: the quit to a moving axis waits out its own short limit.
+        typed_at = h.clock.Peek();
+      } else {
+        h.console.Key(stop);
+      }
+    };
+    h.console.Key(key::F(7));
+    EXPECT_TRUE(testing::RunUntilIdle([&] { MainModeLoop(h.st); }));
+    ASSERT_TRUE(h.typed);
+    // When the run ended; the screen drawn after it reads the simulated card, whose
+    // every read moves this clock on.
+    const double ended_at = h.st.Run.Since + h.st.Run.Seconds;
+    EXPECT_LT(ended_at - typed_at, 0.1);
+    EXPECT_EQ(h.st.Run.Phase, RunPhase::kStopped);
+    EXPECT_EQ(h.st.Run.EndLine, 3) << "the DIR- was not sent";
+    EXPECT_EQ(h.card.Outputs(), 0) << "no line after the wait ran";
+    if (stop == kStopCard) continue;
+    EXPECT_EQ(h.Label(), "B STILL MOVING: SHI") << "the key ends the run, not the move";
+    EXPECT_EQ(h.console.Pending(), 0u) << "the key that ended the wait is taken";
+  }
+}
+
 }  // namespace
 }  // namespace tqr

@@ -9,6 +9,7 @@
 
 #include "board/axis_parameters.h"
 #include "board/board_support.h"
+#include "board/detection.h"
 #include "board/motion.h"
 #include "download_station.h"
 #include "editor/editor_support.h"
@@ -432,6 +433,33 @@ TEST(SendProgram, StopsAtTheFirstByteTheAxisDoesNotTake) {
   e.trace.Clear();
   ASSERT_TRUE(e.Answer("a", SendProgram));
   EXPECT_EQ(BytesTo(e.trace.Lines(), kCommandA), (Bytes{'E', 0, 0, 'G'}));
+}
+
+// Axis B, found at start, is busy with a long move: the download and the run command
+// name it busy, not absent, and put nothing on its port meanwhile.
+TEST(SendProgram, AnAxisBusyWithAMoveIsBusyNotAbsent) {
+  const struct {
+    Next (*operation)(Station&);
+    const char* message;
+  } cases[] = {
+      {SendProgram, "PROGRAM NOT SENT: AXIS B BUSY"},
+      {ExecuteOnBoard, "PROGRAM NOT EXECUTED: AXIS B BUSY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    DownloadStation d;
+    d.st.DetectionCode = kBothAxes;
+    d.Program({{"GO"}});
+    BoardLink link = d.st.Board();
+    ASSERT_EQ(SetIndexCount(link, d.st.BaseAddress, 2, 60000), kStatusOk);
+    ASSERT_EQ(StartIndex(link, d.st.BaseAddress, 2), kStatusOk);
+    ASSERT_TRUE(d.card.Moving(2));
+    d.trace.Clear();
+    d.console.Line("b");
+    EXPECT_TRUE(d.RunUntilIdle([&] { c.operation(d.st); }));
+    EXPECT_EQ(testing::Inside(d.console, 20), c.message);
+    EXPECT_TRUE(BytesTo(d.trace.Lines(), kCommandB).empty());
+  }
 }
 
 }  // namespace

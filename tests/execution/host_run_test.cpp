@@ -398,7 +398,7 @@ TEST(HostRun, UntlOnItsOwnLineWaitsForTheInputs) {
 TEST(HostRun, F8StopsAnUntlThatNeverMatches) {
   HostStation h;
   h.Program({{"UNTL", "1XXXXX", "1"}, {"OUT", "111111"}});
-  h.console.Keys({"a", "b", "c", key::F(8)});
+  h.console.Keys({"a", "x", "c", key::F(8)});  // keys other than B: B holds the run
   EXPECT_EQ(HostRun(h.st), Next::MainMode);
   EXPECT_EQ(h.inputs.reads, 3);
   EXPECT_EQ(h.card.Outputs(), 0);
@@ -512,13 +512,13 @@ TEST(HostRun, LinesThatDoWorkAreNeverDelayed) {
   // A polling loop of two lines naps; one that sends commands does not.
   HostStation polling;
   polling.Program({{"INPT", "1XXXXX", "3"}, {"GOTO", "1"}, {"OUT", "111111"}});
-  polling.console.Keys({"a", "b", "c", "d", "e", key::F(8)});
+  polling.console.Keys({"a", "x", "c", "d", "e", key::F(8)});
   HostRun(polling.st);
   EXPECT_GE(polling.console.TimedIdles(), 2);
 
   HostStation working;
   working.Program({{"INPT", "1XXXXX", "4"}, {"ACCL", "9"}, {"GOTO", "1"}});
-  working.console.Keys({"a", "b", "c", "d", "e", key::F(8)});
+  working.console.Keys({"a", "x", "c", "d", "e", key::F(8)});
   HostRun(working.st);
   EXPECT_EQ(working.console.TimedIdles(), 0);
   EXPECT_GE(Received(working, 1).size(), 2u);

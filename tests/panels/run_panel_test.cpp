@@ -163,10 +163,39 @@ TEST(RunPanelText, OneTableOfRunStates) {
        [] {
          RunView v = Running();
          v.phase = RunPhase::kStopped;
+         v.end_line = 12;
          v.lines = AroundTwelve("WAIT", "30");
          return v;
        }(),
-       {{2, " │ STOPPED                       │  "}, {3, " │ TIME 12.3 S        LINES 4567 │  "}}});
+       {{2, " │ STOPPED AT LINE 12            │  "}, {3, " │ TIME 12.3 S        LINES 4567 │  "}}});
+
+  cases.push_back({"held by the hold key",
+                   [] {
+                     RunView v = Running();
+                     v.phase = RunPhase::kHeld;
+                     v.break_line = 12;
+                     return v;
+                   }(),
+                   {{2, " │ HELD AT LINE 12               │  "}}});
+  cases.push_back({"ended by itself",
+                   [] {
+                     RunView v = Running();
+                     v.phase = RunPhase::kIdle;
+                     v.ending = RunEnding::kEnded;
+                     v.end_line = 7;
+                     return v;
+                   }(),
+                   {{2, " │ ENDED AT LINE 7               │  "}}});
+  cases.push_back({"an axis busy",
+                   [] {
+                     RunView v = Running();
+                     v.phase = RunPhase::kIdle;
+                     v.ending = RunEnding::kBusy;
+                     v.end_axis = 2;
+                     v.end_line = 40;
+                     return v;
+                   }(),
+                   {{2, " │ AXIS B BUSY AT LINE 40        │  "}}});
 
   cases.push_back({"more loop counters than two rows hold, more breakpoints than one",
                    [] {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/detection.h"
 #include "board/tracing_port_io.h"
 #include "console/keys.h"
 #include "terminal/terminal.h"
@@ -169,7 +170,8 @@ TEST(TerminalCommands, IndexNumberTakesZeroToTwoBytes) {
 
 TEST(TerminalCommands, HomeTakesType0Or1) {
   const Case cases[] = {
-      {"H 0", nullptr, "H", {"0"}, false, {"H 0"}, {}, {{kPos, "       0", "       0"}}},
+      // Homing takes the axis where the station cannot count.
+      {"H 0", nullptr, "H", {"0"}, false, {"H 0"}, {}, {{kPos, "       ?", "       0"}}},
       {"H 1 on both", BothAxes, "h", {"1"}, false, {"H 1"}, {"H 1"}, {}},
       {"H 2 asks again", nullptr, "H", {"2"}, true, {}, {}, {}},
       {"H text counts as 0", nullptr, "H", {"soft"}, false, {"H 0"}, {}, {}},
@@ -477,7 +479,7 @@ TEST(TerminalCommands, AnAxisThatDoesNotAnswerIsNamedAndKeepsItsValues) {
       {"B", {"400"}, kBase, "     400"},  {"M", {"9000"}, kMax, "    9000"},
       {"N", {"12"}, kNumber, "+     12"}, {"-", {}, kNumber, "-    400"},
       {"G", {}, kPos, "     400"},        {"P", {"100"}, kPos, "     100"},
-      {"H", {"1"}, kPos, "       0"},
+      {"H", {"1"}, kPos, "       ?"},
   };
   for (const NoAnswerCase& c : cases) {
     SCOPED_TRACE(c.key);
@@ -522,6 +524,30 @@ TEST(TerminalCommands, AnAxisThatDoesNotAnswerIsNamedAndKeepsItsValues) {
   ts.Run();
   EXPECT_EQ(ts.Commands(1), (Strings{"N 20000", "G"}));
   EXPECT_EQ(ts.Value(kPos, 1), "   20000");
+}
+
+// Only an axis the card search found is called busy when it does not take a byte; one
+// that was never seen does not answer, moving or not.
+TEST(TerminalCommands, AFoundAxisBusyWithAMoveIsBusyNotAbsent) {
+  const struct {
+    float detection_code;
+    const char* message;
+  } cases[] = {
+      {kBothAxes, "\xb3 AXIS B BUSY                       \xb3"},
+      {kAxisAOnly, "\xb3 AXIS B DOES NOT ANSWER            \xb3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    TerminalStation ts;
+    ts.st.DetectionCode = c.detection_code;
+    ts.st.AxisA.Enabled = 0;
+    ts.st.AxisB.Enabled = 1;
+    ts.t.console.Type("N").Line("20000").Type("G").Type("G");
+    ts.Run();
+    ASSERT_TRUE(ts.t.card.Moving(2));
+    EXPECT_EQ(ts.t.console.RowText(18).substr(0, 37), c.message);
+    EXPECT_EQ(ts.Commands(2), (Strings{"N 20000", "G"}));
+  }
 }
 
 // The card is sent whole steps; the position kept is where those steps take the axis.
