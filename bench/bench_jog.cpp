@@ -83,7 +83,9 @@ void BM_JogKeyToFirstByte(benchmark::State& state) {
   }
   state.SetLabel("goal < 2 ms");
 }
-BENCHMARK(BM_JogKeyToFirstByte)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each iteration draws the whole terminal screen around a key that takes microseconds: a
+// fixed count keeps the run short.
+BENCHMARK(BM_JogKeyToFirstByte)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
