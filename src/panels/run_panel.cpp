@@ -79,6 +79,7 @@ void ItemRows(Screen& s, int first_row, int rows, const std::vector<std::string>
     Text(s, first_row, kTextCol, "NONE");
     return;
   }
+  constexpr size_t kWidth = kTextWidth;
   size_t next = 0;
   for (int r = 0; r < rows && next < items.size(); ++r) {
     std::string line;
@@ -86,10 +87,15 @@ void ItemRows(Screen& s, int first_row, int rows, const std::vector<std::string>
     while (next < items.size()) {
       const std::string item = (line.empty() ? "" : "  ") + items[next];
       const size_t left_over = items.size() - next - 1;
-      // On the last row an item stays only if the count of the rest still fits.
-      const size_t tail =
-          last_row && left_over > 0 ? 2 + 1 + std::to_string(left_over).size() + 5 : 0;
-      if (line.size() + item.size() + tail > static_cast<size_t>(kTextWidth)) break;
+      // On the last row an item stays only if the count of the rest still fits, or
+      // the rest itself does.
+      size_t whole = line.size() + item.size();
+      for (size_t k = next + 1; k < items.size() && whole <= kWidth; ++k)
+        whole += 2 + items[k].size();
+      const size_t tail = last_row && left_over > 0 && whole > kWidth
+                              ? 2 + 1 + std::to_string(left_over).size() + 5
+                              : 0;
+      if (line.size() + item.size() + tail > kWidth) break;
       line += item;
       ++next;
     }

@@ -421,7 +421,7 @@ Next RunTerminal(Station& st) {
   Console& c = st.console;
   JogState jog = StartJogging(st);
   LastCommand last;
-  for (;;) {
+  auto draw = [&] {
     c.Color(kWhite, kBlue);
     DrawAxisStatus(st);
     DrawTerminalMenu(c);
@@ -429,11 +429,17 @@ Next RunTerminal(Station& st) {
     c.Color(kBlue, kWhite);
     c.Locate(13, 1);
     c.Print("ENTER COMMAND CHOICE: ");
+  };
+  for (;;) {
+    draw();
     c.SetCursorVisible(true);
     const TerminalCommand* command = nullptr;
     while (command == nullptr) {
       const std::string key = c.ReadKey();
-      if (CardWasStopped(st)) SayCardStopped(c);
+      if (CardWasStopped(st)) {
+        draw();  // the box shows at once the positions the stop made unknown
+        SayCardStopped(c);
+      }
       if (key.empty()) {
         c.Idle();
       } else if (key == key::kEscape || key == key::kEnter) {

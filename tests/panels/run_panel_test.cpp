@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "execution/host_run.h"
+#include "execution/host_run_support.h"
 #include "support/test_station.h"
 
 namespace tqr {
@@ -291,6 +293,99 @@ TEST(TakeRunView, WhatTheStationHolds) {
   // A current line past the table lists nothing.
   st.CurrentLine = 1001;
   EXPECT_TRUE(TakeRunView(st, 500).lines.empty());
+}
+
+// An INPT waits for its inputs as an UNTL does: the panel shows the pattern and the
+// inputs read, not NOTHING.
+TEST(TakeRunView, AnInptLineShowsItsPatternAndTheInputsRead) {
+  testing::TestStation t;
+  Station& st = t.st;
+  st.ProgramTable[3] = {"INPT", "X1XX0X", "", "", ""};
+  st.CurrentLine = 3;
+  st.Run.Phase = RunPhase::kRunning;
+  st.Run.InputsRead = {0, 1, 1, 0, 0, 1};
+  const RunView view = TakeRunView(st, 0);
+  EXPECT_EQ(view.wait, RunWait::kInputs);
+  EXPECT_EQ(view.pattern, "X1XX0X");
+  const Grid cells = Draw(view);
+  EXPECT_EQ(RowText(cells, 11), " │ INPUTS 6-1  X1XX0X            │  ");
+  EXPECT_EQ(RowText(cells, 12), " │ READ        100110            │  ");
+}
+
+// The neighbours listed: two on each side, fewer only at the ends of the table.
+TEST(TakeRunView, TheNeighboursOfTheCurrentLine) {
+  const struct {
+    int current, first, last;
+  } cases[] = {{1, 1, 3}, {2, 1, 4},       {3, 1, 5},        {5, 3, 7},
+               {6, 4, 8}, {500, 498, 502}, {999, 997, 1000}, {1000, 998, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("current line " + std::to_string(c.current));
+    testing::TestStation t;
+    for (int n = c.current - 3; n <= c.current + 3; ++n)
+      if (n >= 1 && n <= kMaxProgramLines) t.st.ProgramTable[n] = {"UNIT", "", "", "", ""};
+    t.st.ProgramTable[c.current] = {"WAIT", "1", "", "", ""};
+    t.st.CurrentLine = static_cast<float>(c.current);
+    const RunView view = TakeRunView(t.st, 0);
+    ASSERT_EQ(view.lines.size(), static_cast<size_t>(c.last - c.first + 1));
+    EXPECT_EQ(view.lines.front().number, c.first);
+    EXPECT_EQ(view.lines.back().number, c.last);
+    const Grid cells = Draw(view);
+    const std::string current = std::to_string(c.current);
+    const std::string text = ">" + std::string(5 - current.size(), ' ') + current + " WAIT 1";
+    EXPECT_EQ(RowText(cells, 5 + c.current - c.first),
+              " │ " + text + std::string(29 - text.size(), ' ') + " │  ")
+        << "the current line in its place among them";
+  }
+}
+
+// The breakpoints' row ends in "+N MORE" only when the rest does not fit, and an item
+// stays beside the count only when both fit.
+TEST(RunPanelText, MoreAtTheWidthOfTheRow) {
+  const struct {
+    const char* name;
+    std::vector<int> breakpoints;
+    std::string row;
+  } cases[] = {
+      {"all fit to the last column",
+       {100, 101, 102, 103, 104, 1000},
+       " │ 100  101  102  103  104  1000 │  "},
+      {"one more: the count takes the place of the last two",
+       {100, 101, 102, 103, 104, 105, 1000},
+       " │ 100  101  102  103  +3 MORE   │  "},
+      {"an item and the count fit to the last column",
+       {1, 2, 3, 4, 5, 6, 10, 11, 12, 13},
+       " │ 1  2  3  4  5  6  10  +3 MORE │  "},
+      {"one column more: the item goes into the count",
+       {1, 2, 3, 4, 5, 6, 100, 101, 102},
+       " │ 1  2  3  4  5  6  +3 MORE     │  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunView view = Running();
+    view.breakpoints = c.breakpoints;
+    EXPECT_EQ(RowText(Draw(view), 21), c.row);
+  }
+}
+
+// "C" goes on with the run: its time and its lines count on from the break, not from
+// nothing.
+TEST(RunPanel, TimeAndLinesGoOnAfterC) {
+  testing::HostStation h;
+  h.SleepOnTheClock();
+  h.Program({{"OUT", "000001"}, {"WAIT", "0.5"}, {"OUT", "000010"}, {"GOTO", "1"}});
+  h.st.ProgramTable[3].Breakpoint = true;
+  h.st.CurrentLine = 1;
+  EXPECT_EQ(HostRun(h.st), Next::MainMode);
+  ASSERT_EQ(h.st.Run.Phase, RunPhase::kBreak);
+  EXPECT_EQ(RowText(Draw(TakeRunView(h.st, h.clock.Peek())), 3),
+            " │ TIME 0.5 S            LINES 2 │  ");
+
+  h.clock.Advance(60);  // the operator looks for a minute: not run time
+  EXPECT_EQ(ContinueRun(h.st), Next::MainMode);
+  ASSERT_EQ(h.st.Run.Phase, RunPhase::kBreak);
+  EXPECT_EQ(RowText(Draw(TakeRunView(h.st, h.clock.Peek())), 3),
+            " │ TIME 1.0 S            LINES 6 │  ")
+      << "lines 3, 4, 1 and 2 more, and a second WAIT";
 }
 
 // --- Looking and drawing ----------------------------------------------------------------

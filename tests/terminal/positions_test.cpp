@@ -196,6 +196,17 @@ TEST(Positions, TheBoxShowsWhatTheStationCanVouchFor) {
   }
 }
 
+// The card stop typed while terminal mode waits for a command: the box shows the
+// position lost at once, not only after the next command.
+TEST(Positions, TheBoxShowsTheLostPositionAsTheCardStops) {
+  TerminalStation ts;
+  CardStopMidMove(ts);
+  EXPECT_EQ(ts.Value(kPos, 1), "       ?");
+  EXPECT_EQ(ts.t.console.RowText(15).substr(0, 12), "CARD STOPPED");
+  EXPECT_EQ(ts.t.console.Row(), 13);
+  EXPECT_EQ(ts.t.console.Col(), 23) << "the cursor stays behind the prompt";
+}
+
 // The fault: N 30000, Z, G, the card stop; P 0 then drove the axis 30000 steps back.
 TEST(Positions, AnAbsoluteMoveIsRefusedUntilTheAxisIsZeroed) {
   TerminalStation ts;
