@@ -355,8 +355,8 @@ void CarryOut(Station& st, const TerminalCommand& command, const Answer& answer)
 // What "R" does again: a command with its answer, or a jog.
 struct LastCommand {
   const TerminalCommand* command = nullptr;
-  Answer answer;
-  JogMove jog;
+  Answer answer{};
+  JogMove jog{};
 };
 
 void RunJog(Station& st, JogState& jog, JogMove move) {
