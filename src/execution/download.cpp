@@ -74,7 +74,6 @@ constexpr auto kTranslations = std::to_array<Translation>({
      .letter = 'H'},
     {.op = kInpt,
      .send = [](Download& d, float p1, float p2) { d.Branch("I", p1, p2); },
-     .operand = SentOperand::kPatternByte,
      .letter = 'I'},
     {.op = kGoto, .send = [](Download& d, float p1, float) { d.Branch("L", 0, p1); }, .letter = 'L'},
     {.op = kLoop,
@@ -97,7 +96,6 @@ constexpr auto kTranslations = std::to_array<Translation>({
            d.Text("O");
            SendNumber(d.link, d.base, d.axis, p1, 2);
          },
-     .operand = SentOperand::kPatternWord,
      .letter = 'O'},
     {.op = kPos,
      .send = [](Download& d, float p1, float) { SetPosition(d.link, d.base, d.axis, p1); },
@@ -110,7 +108,6 @@ constexpr auto kTranslations = std::to_array<Translation>({
            d.Text("E");
            d.Byte(p1);
          },
-     .operand = SentOperand::kPatternByte,
      .letter = 'E'},
     {.op = kWait,
      .send =
@@ -118,7 +115,6 @@ constexpr auto kTranslations = std::to_array<Translation>({
            d.Text("E");
            SendNumber(d.link, d.base, d.axis, p1, 2);
          },
-     .operand = SentOperand::kWholeWord,
      .letter = 'E'},
     {.op = kAxis, .send = NothingSent},
     {.op = kSetz, .send = [](Download& d, float, float) { ZeroPosition(d.link, d.base, d.axis); }, .letter = 'Z'},

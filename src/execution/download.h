@@ -20,15 +20,12 @@ inline constexpr int kProgramMemoryBytes = 256;
 // The most repeats a LOOP line can carry to the card: its count goes out as one byte.
 inline constexpr int kMostCardLoopTimes = 255;
 
-// How a download sends a command's first parameter where it may not carry it as
-// written.
+// How a download sends an operand that the card may take as another value. (Patterns
+// and WAIT seconds are not among them: the card halts at those lines.)
 enum class SentOperand {
-  kAsWritten,    // as the axis parameters send it
-  kLoopCount,    // a LOOP's count (Param2) as one byte
-  kPatternByte,  // a pattern as the low byte of its number
-  kPatternWord,  // a pattern as its number in two bytes (OUT)
-  kWholeWord,    // a whole number 0 to 65535 in two bytes (WAIT)
-  kWord,         // a number 0 to 65535 in two bytes, fractions rounded (POS)
+  kAsWritten,  // as the axis parameters send it
+  kLoopCount,  // a LOOP's count (Param2) as one byte
+  kWord,       // a number 0 to 65535 in two bytes, fractions rounded (POS)
 };
 SentOperand SentOperandOf(Op op);
 // The first byte a download stores for a line of `op` (the card's command letter), or 0
