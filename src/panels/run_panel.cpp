@@ -65,6 +65,10 @@ std::string StateText(const RunView& view) {
       return "ENDED" + at;
     case RunEnding::kBusy:
       return std::string(view.end_axis == 1 ? "AXIS A" : "AXIS B") + " BUSY" + at;
+    case RunEnding::kPastLimit:
+      return std::string(view.end_axis == 1 ? "AXIS A" : "AXIS B") + " PAST LIMIT" + at;
+    case RunEnding::kPositionUnknown:
+      return std::string(view.end_axis == 1 ? "A" : "B") + " POSITION UNKNOWN" + at;
     case RunEnding::kStopped:
     case RunEnding::kNone:
       break;

@@ -42,7 +42,7 @@ struct RunView {
   int break_line = 0;                   // with RunPhase::kBreak or kHeld
   RunEnding ending = RunEnding::kNone;  // how the last run ended
   int end_line = 0;
-  int end_axis = 0;                // with RunEnding::kBusy: 1 A, 2 B
+  int end_axis = 0;                // with kBusy, kPastLimit, kPositionUnknown: 1 A, 2 B
   int current = 0;                 // CurrentLine, 0 when it names no line of the table
   std::vector<RunLineView> lines;  // the current line and its neighbours that exist
   RunWait wait = RunWait::kNothing;

@@ -55,6 +55,10 @@ enum class RunEnding {
   kEnded,  // by itself: its end, a QUIT, a line it could not carry out
   kStopped,
   kBusy,  // an axis busy with a move did not take a byte
+  // A move the travel limits refused, before any byte: its end past a limit, or an
+  // axis with limits whose position is unknown.
+  kPastLimit,
+  kPositionUnknown,
 };
 
 // What the host run notes of itself as it goes, for the run panel to show.
@@ -63,7 +67,7 @@ struct RunRecord {
   int BreakLine = 0;  // with kBreak or kHeld: the line the run stopped before
   RunEnding Ending = RunEnding::kNone;
   int EndLine = 0;             // the line where the last run ended
-  int EndAxis = 0;             // with RunEnding::kBusy: 1 A, 2 B
+  int EndAxis = 0;             // with kBusy, kPastLimit, kPositionUnknown: 1 A, 2 B
   double Since = 0;            // clock seconds when the run last began running
   double Seconds = 0;          // run time before Since (before a breakpoint stopped it)
   long Lines = 0;              // lines carried out since F7
