@@ -10,6 +10,7 @@
 #include "execution/preview.h"
 #include "program/command_set.h"
 #include "station/frame.h"
+#include "station/travel_limits.h"
 
 namespace tqr {
 namespace {
@@ -122,13 +123,18 @@ constexpr auto kTranslations = std::to_array<Translation>({
 });
 static_assert(CoversEveryOp(kTranslations));
 
-// The findings that concern the card, by their lines, before anything is sent; true when
+// The findings the card meets, by their lines, before anything is sent; true when
 // there are none or the operator sends all the same. The dialog box has no room for
-// their texts: the preview shows them.
+// their texts: the preview shows them. Moves past the travel limits take the preview's
+// run to find, which only an axis with limits needs.
 bool SendDespiteFindings(Station& st) {
+  const bool limits = HasLimits(st, 1) || HasLimits(st, 2);
+  const std::vector<CheckEntry> checks = limits ? PreviewProgram(st, StationCard(st)).checks
+                                                : CheckProgram(st.ProgramTable, StationCard(st));
   std::vector<int> lines;
-  for (const CheckEntry& entry : CheckProgram(st.ProgramTable, StationCard(st)))
-    if (entry.target == CheckTarget::kCard && (lines.empty() || lines.back() != entry.line))
+  for (const CheckEntry& entry : checks)
+    if ((entry.target == CheckTarget::kCard || entry.travel) &&
+        (lines.empty() || lines.back() != entry.line))
       lines.push_back(entry.line);
   if (lines.empty()) return true;
   constexpr size_t kRoom = 45;  // columns inside the dialog box

@@ -153,6 +153,33 @@ LineResult SetSpeed(Station& st, const ProgramLine& line) {
   });
 }
 
+// A move the travel limits refuse on an enabled axis ends the line before any byte is
+// sent; a preview's run notes it and makes the move, to find every such line. `end`
+// gives where the move would leave the axis (none: the station cannot say).
+template <class End>
+std::optional<LineResult> RefusedMove(Station& st, End end) {
+  for (const int axis : {1, 2}) {
+    if (st.Axis(axis).Enabled != 1 || !HasLimits(st, axis)) continue;
+    const LimitRefusal refusal = CheckTravel(st, axis, end(axis));
+    if (!refusal) continue;
+    if (!st.NoteRefusedMove) return LineResult{.end = LineEnd::kPastLimit, .limit = refusal};
+    st.NoteRefusedMove(refusal);
+  }
+  return std::nullopt;
+}
+
+LineResult GoAxes(Station& st, const ProgramLine& line) {
+  if (auto refused = RefusedMove(st, [&](int axis) { return GoEnd(st, axis); })) return *refused;
+  return SendToAxes<StartIndex, CountGo>(st, line);
+}
+
+LineResult PosAxes(Station& st, const ProgramLine& line) {
+  const float p1 = TextValue(line.Param1);
+  if (auto refused = RefusedMove(st, [&](int axis) { return TargetEnd(st, axis, p1); }))
+    return *refused;
+  return SendMoveToAxes<SetPosition, NoteTarget>(st, line);
+}
+
 LineResult HomeAxes(Station& st, const ProgramLine& line) {
   const float type = TextValue(line.Param1) == 0 ? 0 : 1;
   return ForEachEnabledAxis(st, [&](BoardLink& link, float axis) {
@@ -291,7 +318,7 @@ constexpr auto kExecutors = std::to_array<Entry>({
     {kBase, SetSpeed<&AxisSettings::BaseSpeed>, true},
     {kDecl, SendP1ToAxes<SetDeceleration>, true},
     {kFnsh, Finish, true},
-    {kGo, SendToAxes<StartIndex, CountGo>, true},
+    {kGo, GoAxes, true},
     {kHome, HomeAxes, true},
     {kInpt, IfInputs, false},
     {kGoto, GoTo, false},
@@ -299,7 +326,7 @@ constexpr auto kExecutors = std::to_array<Entry>({
     {kMax, SetSpeed<&AxisSettings::MaxSpeed>, true},
     {kNum, SendMoveToAxes<SetIndexCount, NoteIndexCount>, true},
     {kOut, SetOutputs, true},
-    {kPos, SendMoveToAxes<SetPosition, NoteTarget>, true},
+    {kPos, PosAxes, true},
     {kQuit, QuitRun, true},
     {kUntl, UntilInputs, false},
     {kWait, Wait, true},
@@ -330,6 +357,8 @@ RunEnd ToRunEnd(LineEnd end) {
       return RunEnd::kNoAnswer;
     case LineEnd::kHeld:
       return RunEnd::kHeld;
+    case LineEnd::kPastLimit:
+      return RunEnd::kPastLimit;
     case LineEnd::kDone:
       break;
   }
@@ -355,6 +384,10 @@ std::string OnLineText(int line, const std::string& why) {
 void ShowNoAnswer(Station& st, int axis, bool busy) {
   ShowKeyMessage(st,
                  OnLineText(TableRow(st.CurrentLine), busy ? BusyText(axis) : NoAnswerText(axis)));
+}
+
+void ShowPastLimit(Station& st, const LimitRefusal& refusal) {
+  ShowKeyMessage(st, OnLineText(TableRow(st.CurrentLine), LimitRefusalText(refusal)));
 }
 
 // What the run panel follows of a line about to be carried out.
@@ -411,6 +444,10 @@ void EndRunRecord(Station& st, const RunResult& result) {
     run.Ending = RunEnding::kBusy;
     run.EndAxis = result.missing_axis;
   }
+  if (result.end == RunEnd::kPastLimit) {
+    run.Ending = result.limit.unknown ? RunEnding::kPositionUnknown : RunEnding::kPastLimit;
+    run.EndAxis = result.limit.axis;
+  }
 }
 
 // The first enabled axis still moving, 0 for none.
@@ -433,7 +470,8 @@ std::string StillMovingText(int axis) {
 Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
   EndRunRecord(st, result);
   // No run is on while a message waits for its key.
-  if (result.end == RunEnd::kAxisMissing || result.end == RunEnd::kNoAnswer)
+  if (result.end == RunEnd::kAxisMissing || result.end == RunEnd::kNoAnswer ||
+      result.end == RunEnd::kPastLimit)
     ShowModeLine(st, kBrightWhite, kMainModeLabel, kMainModeLabel);
   switch (result.end) {
     case RunEnd::kStopped: {
@@ -462,6 +500,10 @@ Next ShowRunEnd(Station& st, const RunResult& result, float shown) {
       break;
     case RunEnd::kNoAnswer:
       ShowNoAnswer(st, result.missing_axis, result.busy);
+      RedrawScreen(st);
+      break;
+    case RunEnd::kPastLimit:
+      ShowPastLimit(st, result.limit);
       RedrawScreen(st);
       break;
     case RunEnd::kBreak:
@@ -557,7 +599,7 @@ RunResult RunPasses(Station& st, Breakpoints breakpoints) {
       carried_out = true;
       worked = worked || entry.works;
       if (result.end != LineEnd::kDone)
-        return {ToRunEnd(result.end), result.missing_axis, result.busy};
+        return {ToRunEnd(result.end), result.missing_axis, result.busy, result.limit};
       // The card was stopped while the line waited: an FNSH ends with the stopped move,
       // a WAIT may end with the sleep that took the key.
       if (st.CardStopped) return {RunEnd::kStopped};
@@ -666,6 +708,10 @@ Next SingleStep(Station& st) {
       return Next::MainMode;
     case LineEnd::kNoAnswer:
       ShowNoAnswer(st, result.missing_axis, result.busy);
+      RedrawScreen(st);
+      return Next::MainMode;
+    case LineEnd::kPastLimit:
+      ShowPastLimit(st, result.limit);
       RedrawScreen(st);
       return Next::MainMode;
     case LineEnd::kNoSuchLine:

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "station/station.h"
+#include "station/travel_limits.h"
 
 namespace tqr {
 
@@ -27,12 +28,14 @@ enum class LineEnd {
   kNoSuchLine,   // a jump named no row of the table; CurrentLine stays on the jumping line
   kNoAnswer,     // an enabled axis did not take a byte of the line; CurrentLine stays on it
   kHeld,         // the hold key ended a WAIT or an FNSH; CurrentLine stays on that line
+  kPastLimit,    // the travel limits refused the line's move before any byte; it stays on it
 };
 
 struct LineResult {
   LineEnd end = LineEnd::kDone;
   int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
   bool busy = false;     // with kNoAnswer: the axis is fitted and busy with a move
+  LimitRefusal limit{};  // with kPastLimit
 };
 
 // How a host run ended.
@@ -45,6 +48,7 @@ enum class RunEnd {
   kBreak,        // a breakpoint; CurrentLine is its line, not carried out yet
   kNoAnswer,     // an enabled axis did not take a byte of the current line
   kHeld,         // the hold key; CurrentLine is the line to go on with
+  kPastLimit,    // the travel limits refused the current line's move
 };
 
 // What a run does at breakpoints. A run that stops at them is the operator's host
@@ -59,6 +63,7 @@ struct RunResult {
   RunEnd end = RunEnd::kEnd;
   int missing_axis = 0;  // with kAxisMissing or kNoAnswer: 1 for A, 2 for B
   bool busy = false;     // with kNoAnswer: the axis is fitted and busy with a move
+  LimitRefusal limit{};  // with kPastLimit
 };
 
 // A run that only waits on its inputs (an UNTL on its own line, an INPT/GOTO loop)
@@ -66,8 +71,9 @@ struct RunResult {
 inline constexpr double kInputPeriod = 0.001;
 
 // F7 of main mode: runs the program from line 1 until a stop key (Escape, F8, "."),
-// a QUIT line, the end of the program, a failed axis check, a jump to no line or a
-// line an enabled axis does not take; shows how it ended and returns Next::MainMode.
+// a QUIT line, the end of the program, a failed axis check, a jump to no line, a line
+// an enabled axis does not take or a move the travel limits refuse; shows how it ended
+// and returns Next::MainMode.
 Next HostRun(Station& st);
 // "C" of main mode: a host run from the current line instead of line 1, which does not
 // stop at a breakpoint on that first line. SavedLine is set as F7 sets it only when it

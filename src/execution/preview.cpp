@@ -104,6 +104,7 @@ class PreviewRun {
     result_.card = model;
     CopyState(st);
     Prepare(model);
+    run_.NoteRefusedMove = [this](const LimitRefusal& refusal) { PastLimit(refusal); };
   }
 
   PreviewResult Run() {
@@ -118,8 +119,9 @@ class PreviewRun {
         result_.end = PreviewEnd::kQuit;
         break;
       case RunEnd::kEnd:
-      case RunEnd::kBreak:  // not in a run that passes breakpoints
-      case RunEnd::kHeld:   // nobody holds a preview's run
+      case RunEnd::kBreak:      // not in a run that passes breakpoints
+      case RunEnd::kHeld:       // nobody holds a preview's run
+      case RunEnd::kPastLimit:  // its refused moves are noted and made
         result_.end = PreviewEnd::kEnd;
         break;
       case RunEnd::kAxisMissing:
@@ -209,6 +211,16 @@ class PreviewRun {
         moving_.push_back(std::move(finding));
     }
     clock_.Hold(false);
+  }
+
+  // A move the travel limits refuse: a run from the PC would end there, and the card,
+  // which knows no limits, would drive past.
+  void PastLimit(const LimitRefusal& refusal) {
+    if (!recording_) return;
+    CheckEntry finding{TableRow(run_.CurrentLine), LimitRefusalText(refusal), CheckTarget::kBoth,
+                       true};
+    if (std::find(moving_.begin(), moving_.end(), finding) == moving_.end())
+      moving_.push_back(std::move(finding));
   }
 
   void OutputsWritten(uint8_t value) {
@@ -327,7 +339,7 @@ class PreviewRun {
   long quick_passes_ = 0;
   long line_runs_ = 0;
   int last_row_ = -1;
-  std::vector<CheckEntry> moving_;  // lines that send to a moving axis
+  std::vector<CheckEntry> moving_;  // lines that send to a moving axis or pass a limit
   PreviewEnd stop_ = PreviewEnd::kHorizon;
 };
 

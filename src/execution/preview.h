@@ -75,6 +75,7 @@ struct CheckEntry {
   int line = 0;
   std::string text;
   CheckTarget target = CheckTarget::kBoth;
+  bool travel = false;  // a move past a travel limit, or one no limit can be vouched for
   bool operator==(const CheckEntry&) const = default;
 };
 
@@ -115,8 +116,9 @@ std::string CheckLineText(const CheckEntry& entry);
 // Runs the program as F7 would, from line 1, on a private card that starts as a
 // card reset at start-up with the model's settings, every position 0, and returns
 // the timeline and the checks, with those only the run shows: a line that sends to an
-// axis still moving from an earlier line. `st` only lends
-// its state: nothing of it changes, and its card gets no byte.
+// axis still moving from an earlier line, and each GO or POS whose move the travel
+// limits refuse (the run makes it all the same, from the positions the station holds). `st` only
+// lends its state: nothing of it changes, and its card gets no byte.
 PreviewResult PreviewProgram(const Station& st, const CardModel& card);
 // An axis's position at `time` on its timeline: straight between two corners, the
 // last one held after it.

@@ -33,6 +33,7 @@ void Replace(ProgramTable& table, int at, int remove, const std::vector<ProgramL
 std::optional<RowEdit> EditBetween(int row, const ProgramLine& before, const ProgramLine& after) {
   if (before == after) return std::nullopt;
   RowEdit edit{.row = row,
+               .fields = {},
                .breakpoint_before = before.Breakpoint,
                .breakpoint_after = after.Breakpoint,
                .deleted_before = before.TargetDeleted,

@@ -149,9 +149,9 @@ class NoPrinter final : public Printer {
   }
 };
 
-// The preview as a station just started with `table` loaded would show it, on a card
-// with both axes as start-up leaves it.
-PreviewResult PreviewOf(std::unique_ptr<ProgramTable> table) {
+// The preview as a station just started with `table` loaded and `settings` read would
+// show it, on a card with both axes as start-up leaves it.
+PreviewResult PreviewOf(std::unique_ptr<ProgramTable> table, const Settings& settings) {
   NoConsole console;
   SteadyClock clock;
   EmptyBus card;
@@ -159,20 +159,23 @@ PreviewResult PreviewOf(std::unique_ptr<ProgramTable> table) {
   std::error_code ec;
   auto st = std::make_unique<Station>(console, clock, card, printer, fs::current_path(ec));
   st->ProgramTable = std::move(*table);
+  st->Settings = settings;
   return PreviewProgram(*st, CardModel{});
 }
 
-std::string PreviewText(std::unique_ptr<ProgramTable> table, bool colours) {
+std::string PreviewText(std::unique_ptr<ProgramTable> table, const Settings& settings,
+                        bool colours) {
   Screen screen;
-  DrawPreview(screen, PreviewOf(std::move(table)));
+  DrawPreview(screen, PreviewOf(std::move(table), settings));
   return ScreenText(screen, colours);
 }
 
 // The findings that concern `target`, the preview's run included, one per line.
-std::string ChecksText(std::unique_ptr<ProgramTable> table, CheckTarget target, int* found) {
+std::string ChecksText(std::unique_ptr<ProgramTable> table, const Settings& settings,
+                       CheckTarget target, int* found) {
   std::string text;
   *found = 0;
-  for (const CheckEntry& check : PreviewOf(std::move(table)).checks) {
+  for (const CheckEntry& check : PreviewOf(std::move(table), settings).checks) {
     if (!Concerns(check, target)) continue;
     text += CheckLineText(check) + "\n";
     ++*found;
@@ -345,13 +348,20 @@ Answer AnswerWithoutStation(const CommandLine& line, bool colours) {
         answer.err = name + ": cannot read " + why + "\n";
         break;
       }
+      // The travel limits are the machine's: the checks hold the moves against them.
+      Settings settings;
+      if (line.mode != Mode::kList && !ReadSettingsInForce(line, &settings, &why)) {
+        answer.status = 2;
+        answer.err = name + ": " + why + "\n";
+        break;
+      }
       if (line.mode == Mode::kList) {
         answer.out = ListingText(*table);
       } else if (line.mode == Mode::kPreview) {
-        answer.out = PreviewText(std::move(table), colours);
+        answer.out = PreviewText(std::move(table), settings, colours);
       } else {
         int found = 0;
-        answer.out = ChecksText(std::move(table), line.target, &found);
+        answer.out = ChecksText(std::move(table), settings, line.target, &found);
         answer.status = found > 0 ? 1 : 0;
       }
       break;

@@ -11,15 +11,44 @@ AxisTrack& Track(Station& st, int axis) {
   return st.Tracks[axis == 1 ? 0 : 1];
 }
 
+const AxisTrack& Track(const StationState& st, int axis) {
+  return st.Tracks[axis == 1 ? 0 : 1];
+}
+
 // Whole steps, as the transfer rounds a count (half to even).
 float Whole(float value) {
   return std::nearbyint(value);
 }
 
+// The steps (plus clockwise) a "G" taken now would move the axis; none when it goes to
+// a place named in the card's own count, which is lost.
+std::optional<float> GoSteps(const StationState& st, int axis) {
+  const AxisTrack& t = Track(st, axis);
+  if (t.ToTarget) {
+    if (!t.CardKnown) return std::nullopt;
+    return Whole(t.Target) - t.CardPosition;
+  }
+  const AxisSettings& held = axis == 1 ? st.AxisA : st.AxisB;
+  const float steps = Whole(t.Steps.value_or(held.IndexCount));
+  return t.Plus.value_or(held.Direction == 1) ? steps : -steps;
+}
+
 }  // namespace
 
-bool PositionKnown(const Station& st, int axis) {
-  return st.Tracks[axis == 1 ? 0 : 1].Known;
+bool PositionKnown(const StationState& st, int axis) {
+  return Track(st, axis).Known;
+}
+
+std::optional<float> GoEnd(const StationState& st, int axis) {
+  const std::optional<float> steps = GoSteps(st, axis);
+  if (!steps || !PositionKnown(st, axis)) return std::nullopt;
+  return st.TerminalPosition[axis == 1 ? 0 : 1] + *steps;
+}
+
+std::optional<float> TargetEnd(const StationState& st, int axis, float position) {
+  const AxisTrack& t = Track(st, axis);
+  if (!t.Known || !t.CardKnown) return std::nullopt;
+  return st.TerminalPosition[axis == 1 ? 0 : 1] + (Whole(position) - t.CardPosition);
 }
 
 void CountMove(Station& st, int axis, float steps) {
@@ -29,15 +58,10 @@ void CountMove(Station& st, int axis, float steps) {
 }
 
 void CountGo(Station& st, int axis) {
-  AxisTrack& t = Track(st, axis);
-  if (!t.ToTarget) {
-    const AxisSettings& held = st.Axis(axis);
-    const float steps = Whole(t.Steps.value_or(held.IndexCount));
-    CountMove(st, axis, t.Plus.value_or(held.Direction == 1) ? steps : -steps);
-  } else if (t.CardKnown) {
-    CountMove(st, axis, Whole(t.Target) - t.CardPosition);
+  if (const std::optional<float> steps = GoSteps(st, axis)) {
+    CountMove(st, axis, *steps);
   } else {
-    LosePosition(st, axis);  // to a place named in the card's own count, which is lost
+    LosePosition(st, axis);
   }
 }
 

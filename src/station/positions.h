@@ -4,12 +4,20 @@
 // count still holds. Terminal mode, the run from the PC, jogs and travel limits all keep
 // it through these operations.
 
+#include <optional>
+
 #include "station/station.h"
 
 namespace tqr {
 
 // Whether TerminalPosition of axis 1 (A) or 2 (B) is where the axis is.
-bool PositionKnown(const Station& st, int axis);
+bool PositionKnown(const StationState& st, int axis);
+// Where a "G" taken now would leave the axis, in TerminalPosition's count; none when the
+// station cannot say (the position is lost, or the card holds a place in its lost count).
+std::optional<float> GoEnd(const StationState& st, int axis);
+// Where a move to `position` of the card's own count (a POS) would leave the axis, in
+// TerminalPosition's count; none when the station cannot say.
+std::optional<float> TargetEnd(const StationState& st, int axis, float position);
 // A move of `steps` (signed: plus is clockwise) the axis took: both counts follow it.
 void CountMove(Station& st, int axis, float steps);
 // A "G" the axis took: counts the move the card holds for it (the index count in the

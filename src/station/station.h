@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 namespace tqr {
 
 class SimulatedBoard;
+struct LimitRefusal;
 
 // One record per axis; all values whole numbers held as 4-byte reals.
 struct AxisSettings {
@@ -151,6 +153,9 @@ struct Station : StationState {
   std::string FindText;
   // The message row says something until the next key.
   bool MessageShown = false;
+  // When set (a preview's run), a move the travel limits refuse is handed here and made
+  // all the same, so that every such line is found.
+  std::function<void(const LimitRefusal&)> NoteRefusedMove;
 
   // Platform services.
   Console& console;
@@ -171,6 +176,7 @@ struct Station : StationState {
 
   // Axis 1 is A, any other number B.
   AxisSettings& Axis(int n) { return n == 1 ? AxisA : AxisB; }
+  const AxisSettings& Axis(int n) const { return n == 1 ? AxisA : AxisB; }
 };
 
 }  // namespace tqr

@@ -1,12 +1,14 @@
 #include "terminal/jog.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "board/axis_parameters.h"
 #include "board/motion.h"
 #include "console/keys.h"
 #include "station/frame.h"
 #include "station/positions.h"
+#include "station/travel_limits.h"
 #include "terminal/terminal.h"
 
 namespace tqr {
@@ -17,9 +19,22 @@ std::string AxisLetter(int axis) {
 }
 
 // Whether the move may be sent: not while the axis moves (held-down keys would queue
-// moves otherwise). Travel limits are checked here too once the station has them.
-JogOutcome CheckJog(Station& st, BoardLink& link, int axis) {
-  if (TestReadyFlag(link, st.BaseAddress, static_cast<float>(axis)) == 1) return JogOutcome::kBusy;
+// moves otherwise), nor past a travel limit; the notes say why not.
+JogOutcome CheckJog(Station& st, JogState& jog, BoardLink& link, JogMove move) {
+  std::optional<float> end;
+  if (PositionKnown(st, move.axis)) {
+    const float step = static_cast<float>(JogStep(jog));
+    end = st.TerminalPosition[move.axis - 1] + (move.plus ? step : -step);
+  }
+  if (const LimitRefusal refusal = CheckTravel(st, move.axis, end)) {
+    jog.notes[0] = LimitRefusalText(refusal);
+    if (refusal.unknown) jog.notes[1] = kZeroFirstText;
+    return JogOutcome::kPastLimit;
+  }
+  if (TestReadyFlag(link, st.BaseAddress, static_cast<float>(move.axis)) == 1) {
+    jog.notes[0] = BusyText(move.axis);
+    return JogOutcome::kBusy;
+  }
   return JogOutcome::kMoved;
 }
 
@@ -91,11 +106,8 @@ JogOutcome Jog(Station& st, JogState& jog, JogMove move) {
   jog.notes = {};
   BoardLink link = st.Board();
   link.halt_on_refusal = true;
-  const JogOutcome checked = CheckJog(st, link, move.axis);
-  if (checked != JogOutcome::kMoved) {
-    jog.notes[0] = BusyText(move.axis);
-    return checked;
-  }
+  const JogOutcome checked = CheckJog(st, jog, link, move);
+  if (checked != JogOutcome::kMoved) return checked;
   const int step = JogStep(jog);
   if (!SendMove(st, link, move.axis, move.plus, static_cast<float>(step)))
     return JogOutcome::kNoAnswer;

@@ -30,7 +30,7 @@ struct JogMove {
   bool plus = false;
 };
 
-enum class JogOutcome { kMoved, kBusy, kNoAnswer };
+enum class JogOutcome { kMoved, kBusy, kPastLimit, kNoAnswer };
 
 // Jogging as terminal mode begins: the settings' jog steps, at 10 where that is one.
 JogState StartJogging(const Station& st);
@@ -41,7 +41,8 @@ JogMove JogMoveForKey(const std::string& key);
 bool ChangeJogStep(JogState& jog, const std::string& key);
 // The jog step in force, in steps.
 int JogStep(const JogState& jog);
-// Moves the axis by the jog step unless it is still moving; nothing is sent then.
+// Moves the axis by the jog step unless it is still moving or the travel limits refuse
+// the move; nothing is sent then, and the notes say why.
 JogOutcome Jog(Station& st, JogState& jog, JogMove move);
 // The prompt box with the jog line ("JOG STEP 100   A +100") and the notes.
 void DrawJogBox(Console& c, const JogState& jog);

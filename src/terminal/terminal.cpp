@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "station/card_stop.h"
 #include "station/frame.h"
 #include "station/positions.h"
+#include "station/travel_limits.h"
 #include "terminal/axis_status.h"
 #include "terminal/jog.h"
 #include "terminal/teach.h"
@@ -51,6 +53,9 @@ struct TerminalCommand {
   Verdict (*check)(const Station&, const Answer&) = nullptr;
   // Before anything is asked or sent: the enabled axis the command cannot serve, 0 none.
   int (*refused)(const Station&) = nullptr;
+  // A command that moves: where it would leave the axis (none: the station cannot say),
+  // held against the travel limits on every enabled axis before any byte is sent.
+  std::optional<float> (*end)(const Station&, int axis, const Answer&) = nullptr;
   // Done for each enabled axis, A first, through one link that halts at the first byte
   // not taken (a setting is stored only once its axis took it); or once for the card.
   void (*for_axis)(Station&, BoardLink&, int axis, const Answer&) = nullptr;
@@ -158,6 +163,15 @@ void DirectionMinus(Station& st, BoardLink& link, int axis, const Answer&) {
   SendDirection(st, link, axis, false);
 }
 
+std::optional<float> TargetEndOfMove(const Station& st, int axis, const Answer& answer) {
+  if (!PositionKnown(st, axis)) return std::nullopt;
+  return Steps(answer.value);
+}
+
+std::optional<float> EndOfGo(const Station& st, int axis, const Answer&) {
+  return GoEnd(st, axis);
+}
+
 // The target in whole steps; the count is then the whole steps the move takes.
 void MoveTo(Station& st, BoardLink& link, int axis, const Answer& answer) {
   const float target = Steps(answer.value);
@@ -241,8 +255,9 @@ constexpr auto kCommands = std::to_array<TerminalCommand>({
      .ask = kText,
      .check = Target,
      .refused = AxisWithUnknownPosition,
+     .end = TargetEndOfMove,
      .for_axis = MoveTo},
-    {.keys = "Gg", .for_axis = Go},
+    {.keys = "Gg", .end = EndOfGo, .for_axis = Go},
     {.keys = "+", .for_axis = DirectionPlus},
     {.keys = "-", .for_axis = DirectionMinus},
     {.keys = "Zz", .for_axis = ZeroPositionCount},
@@ -276,14 +291,17 @@ void ShowNoAnswer(Station& st, std::string_view text) {
   WaitForAnyKey(c);
 }
 
-// In the prompt box until a key: the axis whose position is unknown and how to clear it.
-void ShowRefusal(Station& st, int axis) {
+// In the prompt box until a key: the move refused, and for an unknown position how to
+// clear it.
+void ShowRefusal(Station& st, const LimitRefusal& refusal) {
   Console& c = st.console;
   DrawTerminalPromptBox(c);
   c.Locate(18, 3);
-  c.Print(axis == 1 ? "AXIS A: POSITION UNKNOWN" : "AXIS B: POSITION UNKNOWN");
-  c.Locate(19, 3);
-  c.Print("ZERO THE AXIS FIRST (Z)");
+  c.Print(LimitRefusalText(refusal));
+  if (refusal.unknown) {
+    c.Locate(19, 3);
+    c.Print(kZeroFirstText);
+  }
   c.Locate(20, 3);
   c.Print("PRESS ANY KEY TO CONTINUE");
   WaitForAnyKey(c);
@@ -303,7 +321,7 @@ bool AskFor(Station& st, const TerminalCommand& command, Answer& answer) {
   Console& c = st.console;
   if (command.refused) {
     if (const int axis = command.refused(st)) {
-      ShowRefusal(st, axis);
+      ShowRefusal(st, {.axis = axis, .unknown = true});
       return false;
     }
   }
@@ -341,7 +359,22 @@ bool AskFor(Station& st, const TerminalCommand& command, Answer& answer) {
   }
 }
 
+// The first enabled axis whose move the travel limits refuse; none when all may move.
+LimitRefusal RefusedMove(const Station& st, const TerminalCommand& command, const Answer& answer) {
+  if (!command.end) return {};
+  for (int axis = 1; axis <= 2; ++axis) {
+    if (st.Axis(axis).Enabled != 1) continue;
+    if (const LimitRefusal refusal = CheckTravel(st, axis, command.end(st, axis, answer)))
+      return refusal;
+  }
+  return {};
+}
+
 void CarryOut(Station& st, const TerminalCommand& command, const Answer& answer) {
+  if (const LimitRefusal refusal = RefusedMove(st, command, answer)) {
+    ShowRefusal(st, refusal);
+    return;
+  }
   if (command.for_card) command.for_card(st, answer);
   if (command.for_axis) {
     BoardLink link = st.Board();

@@ -235,6 +235,32 @@ TEST(SendProgram, AsksBeforeSendingWhatTheCardCannotRun) {
   }
 }
 
+// A program whose moves pass a travel limit is asked about as a card finding; the same
+// program on a machine without limits is sent at once, as before.
+TEST(SendProgram, AsksBeforeSendingMovesPastTheTravelLimits) {
+  const Lines program = {{"NUM", "400"}, {"GO"}, {"FNSH"}, {"GO"}, {"FNSH"}, {"GO"}};
+  for (const bool limits : {true, false}) {
+    SCOPED_TRACE(limits ? "limits" : "none");
+    DownloadStation d;
+    d.st.DetectionCode = kBothAxes;  // the card start-up found
+    if (limits) d.st.Settings.Axes[0].MaxPosition = 500;
+    d.Program(program);
+    DrawOptionMenu(d.console);
+    d.console.Line("a");
+    if (!limits) {
+      ASSERT_FALSE(d.RunUntilIdle([&] { SendProgram(d.st); }));
+      EXPECT_FALSE(BytesTo(d.trace.Lines(), kCommandA).empty());
+      continue;
+    }
+    ASSERT_TRUE(d.RunUntilIdle([&] { SendProgram(d.st); })) << "it waits for the answer";
+    EXPECT_EQ(testing::Inside(d.console, 20), "CARD FINDINGS AT LINE 4, 6");
+    EXPECT_TRUE(d.trace.Lines().empty()) << "nothing is sent before the answer";
+    d.console.Line("a").Line("n");  // F5 again, answered this time
+    ASSERT_FALSE(d.RunUntilIdle([&] { SendProgram(d.st); }));
+    EXPECT_TRUE(BytesTo(d.trace.Lines(), kCommandA).empty());
+  }
+}
+
 // Answers to the axis question, each followed by the axis the bytes went to.
 TEST(SendProgram, AnswersChooseTheAxisOrKeepThePreviousOne) {
   struct Step {

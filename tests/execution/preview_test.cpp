@@ -402,6 +402,66 @@ TEST(Preview, FindingsSayWhomTheyConcern) {
             "BOTH: LINE 2: GOTO TO 9, PAST THE END");
 }
 
+// With travel limits (axis A -100 to 500) every GO and POS whose move would pass one is
+// found, for both targets, from the position the station holds; the run goes on past
+// each to find the next.
+TEST(Preview, MovesPastTheTravelLimitsAreFound) {
+  using enum CheckTarget;
+  struct LimitCase {
+    std::string name;
+    std::vector<Line> program;
+    float position;  // axis A's position in the station
+    bool known;
+    std::vector<CheckEntry> entries;
+  };
+  const LimitCase cases[] = {
+      {"within", {{"NUM", "500"}, {"GO"}, {"FNSH"}}, 0, true, {}},
+      {"every GO past",
+       {{"NUM", "400"}, {"GO"}, {"FNSH"}, {"GO"}, {"FNSH"}, {"GO"}},
+       0,
+       true,
+       {{4, "AXIS A: 800 PAST LIMIT 500", kBoth, true},
+        {6, "AXIS A: 1200 PAST LIMIT 500", kBoth, true}}},
+      {"DIR- past the lower limit",
+       {{"NUM", "150"}, {"DIR-"}, {"GO"}},
+       0,
+       true,
+       {{3, "AXIS A: -150 PAST LIMIT -100", kBoth, true}}},
+      {"POS past, and its GO",
+       {{"SETZ"}, {"POS", "600"}, {"GO"}, {"FNSH"}},
+       0,
+       true,
+       {{2, "AXIS A: 600 PAST LIMIT 500", kBoth, true},
+        {3, "AXIS A: 600 PAST LIMIT 500", kBoth, true}}},
+      {"from where the station stands",
+       {{"NUM", "100"}, {"GO"}},
+       450,
+       true,
+       {{2, "AXIS A: 550 PAST LIMIT 500", kBoth, true}}},
+      {"position unknown",
+       {{"GO"}, {"FNSH"}},
+       0,
+       false,
+       {{1, "AXIS A: POSITION UNKNOWN", kBoth, true}}},
+      {"position unknown, SETZ first", {{"SETZ"}, {"GO"}, {"FNSH"}}, 0, false, {}},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestStation t;
+    t.st.Settings.Axes[0].MinPosition = -100;
+    t.st.Settings.Axes[0].MaxPosition = 500;
+    t.st.TerminalPosition[0] = c.position;
+    t.st.Tracks[0].CardPosition = c.position;
+    t.st.Tracks[0].Known = c.known;
+    t.st.Tracks[0].CardKnown = c.known;
+    Fill(t.st.ProgramTable, c.program);
+    EXPECT_EQ(PreviewProgram(t.st, {}).checks, c.entries);
+    EXPECT_EQ(t.st.TerminalPosition[0], c.position) << "the station's count is its own";
+  }
+  EXPECT_EQ(CheckLineText({4, "AXIS A: 800 PAST LIMIT 500", kBoth, true}),
+            "BOTH: LINE 4: AXIS A: 800 PAST LIMIT 500");
+}
+
 TEST(Preview, ProgramLargerThanTheCardNamesTheFirstLineBeyond) {
   ProgramTable table;
   for (int n = 1; n <= 45; ++n) table[n] = {"BASE", "1000", "", "", ""};  // 6 bytes each
