@@ -6,13 +6,14 @@
 #include "sim/simulated_board.h"
 
 int main(int argc, char** argv) {
-  return tqr::StationMain(tqr::kSimulatedStation, argc, argv,
-                          [](const tqr::CommandLine&, tqr::Clock& clock) {
-                            tqr::StationCard card;
-                            auto board = std::make_unique<tqr::SimulatedBoard>(clock);
-                            card.simulated = board.get();
-                            card.card_panel = std::make_unique<tqr::CardPanel>(*board, clock);
-                            card.ports = std::move(board);
-                            return card;
-                          });
+  return tqr::StationMain(
+      tqr::kSimulatedStation, argc, argv,
+      [](const tqr::CommandLine&, const tqr::Settings& settings, tqr::Clock& clock) {
+        tqr::StationCard card;
+        auto board = std::make_unique<tqr::SimulatedBoard>(clock);
+        card.simulated = board.get();
+        card.card_panel = std::make_unique<tqr::CardPanel>(*board, clock, tqr::LimitsOf(settings));
+        card.ports = std::move(board);
+        return card;
+      });
 }

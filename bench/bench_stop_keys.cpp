@@ -108,7 +108,8 @@ class Station {
     char file[] = "RUN";
     char* argv[] = {name, file, nullptr};
     _exit(tqr::StationMain(
-        tqr::kSimulatedStation, 2, argv, [marks](const tqr::CommandLine&, tqr::Clock& clock) {
+        tqr::kSimulatedStation, 2, argv,
+        [marks](const tqr::CommandLine&, const tqr::Settings&, tqr::Clock& clock) {
           tqr::StationCard card;
           auto ports =
               std::make_unique<MarkingPorts>(std::make_unique<tqr::SimulatedBoard>(clock), *marks);

@@ -13,7 +13,8 @@ namespace {
 constexpr Box kBox = PanelBox(kCardPanelWidth);
 constexpr int kValueWidth = 9;  // one axis's column, right-aligned
 
-// Rows of the panel, counted from 1.
+// Rows of the panel, counted from 1; with limits shown the rows below the position
+// move down by kLimitRows.
 constexpr int kAxisHeaderRow = 2;
 constexpr int kFirstAxisRow = 3;
 constexpr int kFirstProgramRow = 11;  // a line for each axis's program
@@ -24,6 +25,7 @@ constexpr int kFirstInputRow = 16;
 constexpr int kInputKeysRow = 18;
 constexpr int kCommandsRule = 19;
 constexpr int kFirstCommandRow = 20;
+constexpr int kLimitRows = 2;  // MIN POS and MAX POS
 
 // Prints inside the box, cut at its right edge.
 void Text(Screen& s, int row, int col, std::string_view text, int fg = kBlack) {
@@ -55,6 +57,7 @@ struct AxisRow {
   std::string (*value)(const CardAxisView&);
 };
 
+// POSITION first: the limits, when shown, go under it.
 const AxisRow kAxisRows[] = {
     {"POSITION", [](const CardAxisView& a) { return std::to_string(a.position); }},
     {"STATE", StateText},
@@ -113,7 +116,7 @@ int InputKeyNumber(std::string_view key) {
 }
 
 // The panel for `view` on `s`.
-void DrawCard(Screen& s, const CardView& view) {
+void DrawCard(Screen& s, const CardView& view, const AxesLimits& limits) {
   StartPanel(s, kBox, " SIMULATED CARD ");
 
   const int label_col = kBox.left + 2;
@@ -121,10 +124,12 @@ void DrawCard(Screen& s, const CardView& view) {
   const int b_col = a_col + kValueWidth + 1;
   Text(s, kAxisHeaderRow, a_col, Column("AXIS A"));
   Text(s, kAxisHeaderRow, b_col, Column("AXIS B"));
+  const int cols[2] = {a_col, b_col};
+  const bool limited = AnyLimit(limits);
+  const int shift = limited ? kLimitRows : 0;
   int row = kFirstAxisRow;
   for (const AxisRow& line : kAxisRows) {
     Text(s, row, label_col, line.label);
-    const int cols[2] = {a_col, b_col};
     for (int i = 0; i < 2; ++i) {
       const CardAxisView& axis = view.axes[i];
       const bool shown = axis.fitted || line.value == StateText;
@@ -132,37 +137,51 @@ void DrawCard(Screen& s, const CardView& view) {
            axis.moving && line.value == StateText ? kRed : kBlack);
     }
     ++row;
+    if (&line == &kAxisRows[0] && limited) {
+      // The limits right under the position they bound; blank for a side without one.
+      Text(s, row, label_col, "MIN POS");
+      Text(s, row + 1, label_col, "MAX POS");
+      for (size_t i = 0; i < 2; ++i) {
+        if (!view.axes[i].fitted) continue;
+        Text(s, row, cols[i], Column(LimitText(limits[i].min)));
+        Text(s, row + 1, cols[i], Column(LimitText(limits[i].max)));
+      }
+      row += kLimitRows;
+    }
   }
   for (int i = 0; i < 2; ++i) {
     const CardAxisView& axis = view.axes[i];
     if (!axis.fitted) continue;
     const bool alert = axis.program_bytes > 0 && (axis.program.run == ProgramRun::kRunning ||
                                                   axis.program.run == ProgramRun::kHalted);
-    Text(s, kFirstProgramRow + i, label_col, std::string(i == 0 ? "A " : "B ") + ProgramText(axis),
-         alert ? kRed : kBlack);
+    Text(s, kFirstProgramRow + shift + i, label_col,
+         std::string(i == 0 ? "A " : "B ") + ProgramText(axis), alert ? kRed : kBlack);
   }
 
-  DrawRule(s, kBox, kOutputsRule, " OUTPUTS ");
+  DrawRule(s, kBox, kOutputsRule + shift, " OUTPUTS ");
   for (int n = 1; n <= 6; ++n) {
     const int col = label_col + (n - 1) * 5;
-    Text(s, kOutputsRow, col, std::to_string(n));
-    Lamp(s, kOutputsRow, col + 1, LampOn(view.outputs, n, true));
+    Text(s, kOutputsRow + shift, col, std::to_string(n));
+    Lamp(s, kOutputsRow + shift, col + 1, LampOn(view.outputs, n, true));
   }
   // Each input with the key that switches it, three to a row.
-  DrawRule(s, kBox, kInputsRule, " INPUTS ");
+  DrawRule(s, kBox, kInputsRule + shift, " INPUTS ");
   for (int n = 1; n <= 6; ++n) {
-    const int input_row = kFirstInputRow + (n - 1) / 3;
+    const int input_row = kFirstInputRow + shift + (n - 1) / 3;
     const int col = label_col + (n - 1) % 3 * 10;
     Text(s, input_row, col, std::to_string(n));
     Lamp(s, input_row, col + 1, LampOn(view.inputs, n, false));
     Text(s, input_row, col + 3, "S-F" + std::to_string(n));
   }
-  Text(s, kInputKeysRow, label_col, "SHIFT-Fn SWITCHES INPUT n");
+  Text(s, kInputKeysRow + shift, label_col, "SHIFT-Fn SWITCHES INPUT n");
 
-  DrawRule(s, kBox, kCommandsRule, " LAST COMMANDS ");
-  row = kFirstCommandRow;
-  for (const CardCommandView& command : view.recent) {
-    if (row == kBox.bottom) break;
+  DrawRule(s, kBox, kCommandsRule + shift, " LAST COMMANDS ");
+  // The latest commands the rows above the box's bottom hold, oldest first.
+  row = kFirstCommandRow + shift;
+  const size_t room = static_cast<size_t>(kBox.bottom - row);
+  const size_t skipped = view.recent.size() > room ? view.recent.size() - room : 0;
+  for (size_t n = skipped; n < view.recent.size(); ++n) {
+    const CardCommandView& command = view.recent[n];
     Text(s, row, label_col, command.axis == 1 ? "A" : "B");
     Text(s, row, label_col + 3, command.text);
     ++row;
@@ -171,9 +190,9 @@ void DrawCard(Screen& s, const CardView& view) {
 
 }  // namespace
 
-void DrawCardPanel(const CardView& view, std::span<Cell> cells) {
+void DrawCardPanel(const CardView& view, std::span<Cell> cells, const AxesLimits& limits) {
   Screen canvas;
-  DrawCard(canvas, view);
+  DrawCard(canvas, view, limits);
   CopyPanel(canvas, kCardPanelWidth, cells);
 }
 
@@ -195,7 +214,7 @@ void CardPanel::Draw(std::span<Cell> cells) {
   shown_ = board_.View();
   drawn_changes_ = board_.Changes();
   drawn_busy_ = Busy(shown_);
-  DrawCardPanel(shown_, cells);
+  DrawCardPanel(shown_, cells, limits_);
   drawn_ = true;
   drawn_at_ = clock_.Now();
 }

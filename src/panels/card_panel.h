@@ -10,6 +10,7 @@
 #include "board/clock.h"
 #include "console/screen.h"
 #include "console/side_panel.h"
+#include "panels/axis_limits.h"
 #include "sim/card_view.h"
 #include "sim/simulated_board.h"
 
@@ -19,12 +20,15 @@ inline constexpr int kCardPanelWidth = 36;        // columns
 inline constexpr double kCardPanelRefresh = 0.1;  // seconds between two draws at least
 
 // Writes the panel for `view` into `cells`: Screen::kRows rows of kCardPanelWidth
-// (nothing into fewer cells).
-void DrawCardPanel(const CardView& view, std::span<Cell> cells);
+// (nothing into fewer cells). When an axis has a limit, both axes' limits show under
+// their positions.
+void DrawCardPanel(const CardView& view, std::span<Cell> cells, const AxesLimits& limits = {});
 
 class CardPanel final : public SidePanel {
  public:
-  CardPanel(SimulatedBoard& board, Clock& clock) : board_(board), clock_(clock) {}
+  // `limits`: the travel limits the station keeps to, shown beside the card's own state.
+  CardPanel(SimulatedBoard& board, Clock& clock, const AxesLimits& limits = {})
+      : board_(board), clock_(clock), limits_(limits) {}
 
   int Width() const override { return kCardPanelWidth; }
   bool Changed() override;
@@ -44,6 +48,7 @@ class CardPanel final : public SidePanel {
 
   SimulatedBoard& board_;
   Clock& clock_;
+  const AxesLimits limits_;
   CardView shown_;  // what the last Draw() showed
   bool drawn_ = false;
   bool drawn_busy_ = false;     // an axis moved or ran its program in what was drawn

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/axis_limits.h"
 #include "panels/panel_canvas.h"
 #include "program/command_set.h"
 #include "station/list_view.h"
@@ -148,6 +149,47 @@ std::string InputsAsPattern(const RunView& view) {
   return text;
 }
 
+// A piece of a row: its text, its colour and the blanks before it.
+struct Piece {
+  std::string text;
+  int fg = kBlack;
+  int gap = 0;
+};
+
+// The enabled axes, each with its limits where it has any. A row too wide for the
+// box loses its label first, then the limits.
+void AxesRow(Screen& s, const RunView& view) {
+  const bool enabled[2] = {view.axis_a, view.axis_b};
+  const auto row = [&](bool labelled, bool limits) {
+    std::vector<Piece> pieces;
+    if (labelled) pieces.push_back({"AXES"});
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string range = limits ? RangeText(view.limits[i]) : "";
+      std::string state = std::string(i == 0 ? "A " : "B ") + (enabled[i] ? "ON" : "OFF");
+      // Without limits the state takes five columns, so B stands where it always has.
+      if (range.empty()) state.resize(5, ' ');
+      const int gap = pieces.empty() ? 0 : i == 0 ? 1 : 2;
+      pieces.push_back({state, enabled[i] ? kRed : kBlack, gap});
+      if (!range.empty()) pieces.push_back({range, kBlack, 1});
+    }
+    return pieces;
+  };
+  const auto width = [](const std::vector<Piece>& pieces) {
+    int total = 0;
+    for (const Piece& piece : pieces) total += piece.gap + static_cast<int>(piece.text.size());
+    return total;
+  };
+  std::vector<Piece> pieces = row(true, true);
+  if (width(pieces) > kTextWidth) pieces = row(false, true);
+  if (width(pieces) > kTextWidth) pieces = row(true, false);
+  int col = kTextCol;
+  for (const Piece& piece : pieces) {
+    col += piece.gap;
+    Text(s, kAxesRow, col, piece.text, piece.fg);
+    col += static_cast<int>(piece.text.size());
+  }
+}
+
 void DrawRun(Screen& s, const RunView& view) {
   StartPanel(s, kBox, " HOST RUN ");
 
@@ -185,9 +227,7 @@ void DrawRun(Screen& s, const RunView& view) {
   DrawRule(s, kBox, kIoRule, " OUTPUTS, INPUTS READ, AXES ");
   Lamps(s, kOutputsRow, MnemonicOf(Op::kOut), view.outputs);  // the lines that set them
   Lamps(s, kInputsRow, "IN", view.inputs);
-  Text(s, kAxesRow, kTextCol, "AXES");
-  Text(s, kAxesRow, kTextCol + 5, view.axis_a ? "A ON " : "A OFF", view.axis_a ? kRed : kBlack);
-  Text(s, kAxesRow, kTextCol + 12, view.axis_b ? "B ON " : "B OFF", view.axis_b ? kRed : kBlack);
+  AxesRow(s, view);
 
   DrawRule(s, kBox, kBreakpointsRule, " BREAKPOINTS ");
   std::vector<std::string> breakpoints;

@@ -58,6 +58,7 @@ RunView TakeRunView(const Station& st, double now) {
   view.inputs = run.InputsRead;
   view.axis_a = st.AxisA.Enabled == 1;
   view.axis_b = st.AxisB.Enabled == 1;
+  view.limits = LimitsOf(st.Settings);
   return view;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/axis_limits.h"
 #include "station/station.h"
 
 namespace tqr {
@@ -54,6 +55,7 @@ struct RunView {
   std::array<int8_t, 6> inputs{-1, -1, -1, -1, -1, -1};  // inputs 1 to 6 as last read: -1 not read
   bool axis_a = false;                                   // enabled
   bool axis_b = false;
+  AxesLimits limits{};           // the travel limits the settings give
   std::vector<int> breakpoints;  // lines that have one, in order
   long tenths = 0;               // run time since F7, in tenths of a second
   long lines_done = 0;           // lines carried out since F7

@@ -22,7 +22,7 @@ int StationMain(const ProgramInfo& program, int argc, char** argv, const CardMak
     return 2;
   }
   SteadyClock clock;
-  StationCard card = make_card(line, clock);
+  StationCard card = make_card(line, settings, clock);
   if (!card.ports) {
     std::fprintf(stderr, "%s\n", card.trouble.c_str());
     return 1;

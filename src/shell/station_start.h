@@ -9,13 +9,14 @@
 #include "board/clock.h"
 #include "board/port_io.h"
 #include "console/side_panel.h"
+#include "settings/settings.h"
 #include "shell/command_line.h"
 #include "station/station.h"
 
 namespace tqr {
 
 // The card a program works on, made once the command line asks for the station and
-// before the terminal is taken over.
+// its settings are read, before the terminal is taken over.
 struct StationCard {
   std::unique_ptr<PortIo> ports;          // null: the card cannot be reached
   std::string trouble;                    // without ports: the one line that says why
@@ -23,7 +24,8 @@ struct StationCard {
   std::unique_ptr<SidePanel> card_panel;  // the card's panel beside the screen, if any
 };
 
-using CardMaker = std::function<StationCard(const CommandLine& line, Clock& clock)>;
+using CardMaker =
+    std::function<StationCard(const CommandLine& line, const Settings& settings, Clock& clock)>;
 
 // main() of either program: answers the command line, or runs the station on the card
 // `make_card` gives until the operator quits. Returns the exit status (1 also when an

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,9 +48,9 @@ const std::vector<uint8_t> kFast = {'M', 240, 'F', 1};
 
 using Grid = std::vector<Cell>;
 
-Grid Draw(const CardView& view) {
+Grid Draw(const CardView& view, const AxesLimits& limits = {}) {
   Grid cells(Screen::kRows * kCardPanelWidth);
-  DrawCardPanel(view, cells);
+  DrawCardPanel(view, cells, limits);
   return cells;
 }
 
@@ -236,6 +238,73 @@ TEST(CardPanelText, ShowsTheCardsOwnState) {
     c.setup(card);
     const Grid cells = Draw(card.sim.View());
     for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(cells, row), text) << "row " << row;
+  }
+}
+
+// With limits their two rows follow POSITION and all below moves down by two: the
+// commands list keeps the latest that still fit.
+TEST(CardPanelText, TheLimitsGoUnderThePosition) {
+  Card card;
+  card.Send(1, {'A', 1, 'D', 2});
+  card.Send(2, {'V', 'N'});
+  card.Send(1, {'Z'});
+  card.Send(2, {'P', 0x10, 0x27});
+  CardPanel panel(card.sim, card.clock, {{{-100, 500}, {std::nullopt, 2000}}});
+  Grid cells(Screen::kRows * kCardPanelWidth);
+  panel.Draw(cells);
+  const std::pair<int, std::string> rows[] = {
+      {2, " │              AXIS A    AXIS B │  "},  {3, " │ POSITION          0         0 │  "},
+      {4, " │ MIN POS        -100           │  "},  {5, " │ MAX POS         500      2000 │  "},
+      {6, " │ STATE         READY     READY │  "},  {12, " │ TO INDEX          0         0 │  "},
+      {13, " │ A NO PROGRAM                  │  "}, {14, " │ B NO PROGRAM                  │  "},
+      {15, " ├─ OUTPUTS ─────────────────────┤  "}, {16, " │ 1·   2·   3·   4·   5·   6·   │  "},
+      {17, " ├─ INPUTS ──────────────────────┤  "}, {18, " │ 1· S-F1   2· S-F2   3· S-F3   │  "},
+      {19, " │ 4· S-F4   5· S-F5   6· S-F6   │  "}, {20, " │ SHIFT-Fn SWITCHES INPUT n     │  "},
+      {21, " ├─ LAST COMMANDS ───────────────┤  "}, {22, " │ A  Z                          │  "},
+      {23, " │ B  P 10000                    │  "}, {24, " └───────────────────────────────┘  "},
+  };
+  for (const auto& [row, text] : rows) EXPECT_EQ(RowText(cells, row), text) << "row " << row;
+  card.sim.SetInput(4, true);
+  EXPECT_EQ(At(Draw(card.sim.View(), {{{-100, 500}, {}}}), 19, 5).fg, kRed)
+      << "input 4's lamp moved down with its row";
+}
+
+TEST(CardPanelText, EachLimitInItsAxisColumn) {
+  constexpr std::optional<int64_t> kNone;
+  const struct {
+    const char* name;
+    FittedAxes fitted;
+    AxesLimits limits;
+    std::string min_row, max_row;
+  } cases[] = {
+      {"a side without a limit is blank",
+       FittedAxes::kBoth,
+       {{{kNone, 500}, {-100, kNone}}},
+       " │ MIN POS                  -100 │  ",
+       " │ MAX POS         500           │  "},
+      {"nine columns fit, a tenth shows as stars",
+       FittedAxes::kBoth,
+       {{{-99999999, 123456789}, {-1000000000, 1234567890}}},
+       " │ MIN POS   -99999999 ********* │  ",
+       " │ MAX POS   123456789 ********* │  "},
+      {"zero is a limit",
+       FittedAxes::kBoth,
+       {{{0, 0}, {}}},
+       " │ MIN POS           0           │  ",
+       " │ MAX POS           0           │  "},
+      {"no axis B: nothing in its column, as in its other rows",
+       FittedAxes::kA,
+       {{{}, {-100, 500}}},
+       " │ MIN POS                       │  ",
+       " │ MAX POS                       │  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Card card(c.fitted);
+    const Grid cells = Draw(card.sim.View(), c.limits);
+    EXPECT_EQ(RowText(cells, 4), c.min_row);
+    EXPECT_EQ(RowText(cells, 5), c.max_row);
+    EXPECT_EQ(RowText(cells, 6).substr(0, 10), " │ STATE") << "moved down by two";
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +370,76 @@ TEST(RunPanelText, MoreAtTheWidthOfTheRow) {
   }
 }
 
+// Each axis's limits follow its state. A row too wide for the box loses its label
+// first, then the limits.
+TEST(RunPanelText, AxesRowShowsTheLimitsWhereRoomAllows) {
+  constexpr std::optional<int64_t> kNone;
+  const struct {
+    const char* name;
+    AxesLimits limits;
+    bool axis_b;
+    std::string row;
+  } cases[] = {
+      {"no limits", {}, false, " │ AXES A ON   B OFF             │  "},
+      {"A only", {{{-100, 500}, {}}}, false, " │ AXES A ON -100..500  B OFF    │  "},
+      {"B only, a maximum", {{{}, {kNone, 500}}}, true, " │ AXES A ON   B ON ..500        │  "},
+      {"both, to the last column",
+       {{{kNone, 500}, {-100, kNone}}},
+       false,
+       " │ AXES A ON ..500  B OFF -100.. │  "},
+      {"a column too wide with the label",
+       {{{kNone, 5000}, {-100, kNone}}},
+       false,
+       " │ A ON ..5000  B OFF -100..     │  "},
+      {"without the label, to the last column",
+       {{{-1000, 5000}, {kNone, 500}}},
+       false,
+       " │ A ON -1000..5000  B OFF ..500 │  "},
+      {"a column too wide even without the label",
+       {{{-1000, 5000}, {kNone, 5000}}},
+       false,
+       " │ AXES A ON   B OFF             │  "},
+      {"a limit wider than the row",
+       {{{std::numeric_limits<int64_t>::min(), kNone}, {}}},
+       false,
+       " │ AXES A ON   B OFF             │  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunView view = Running();
+    view.axis_b = c.axis_b;
+    view.limits = c.limits;
+    EXPECT_EQ(RowText(Draw(view), 19), c.row);
+  }
+}
+
+TEST(RunPanelText, TheLimitsAreNotRedAndTheirAbsenceChangesNoCell) {
+  RunView view = Running();  // A on
+  view.axis_b = true;
+  view.limits = {{{-100, 500}, {}}};
+  Grid cells = Draw(view);
+  ASSERT_EQ(RowText(cells, 19), " │ AXES A ON -100..500  B ON     │  ");
+  EXPECT_EQ(At(cells, 19, 12).fg, kRed) << "A's state";
+  EXPECT_EQ(At(cells, 19, 14).fg, kBlack) << "A's limits";
+  EXPECT_EQ(At(cells, 19, 22).fg, kBlack);
+  EXPECT_EQ(At(cells, 19, 25).fg, kRed) << "B's state";
+
+  view.limits[1] = {std::nullopt, 500};
+  cells = Draw(view);
+  ASSERT_EQ(RowText(cells, 19), " │ A ON -100..500  B ON ..500    │  ");
+  EXPECT_EQ(At(cells, 19, 4).fg, kRed) << "A's state where the label was";
+  EXPECT_EQ(At(cells, 19, 9).fg, kBlack);
+
+  // Limits that do not fit leave the row as it is without any, colours and all.
+  RunView plain = view;
+  plain.limits = {};
+  view.limits = {{{-1000, 5000}, {-1000, 5000}}};
+  const Grid limited = Draw(view);
+  const Grid unlimited = Draw(plain);
+  for (int col = 1; col <= kRunPanelWidth; ++col)
+    EXPECT_EQ(At(limited, 19, col), At(unlimited, 19, col)) << "column " << col;
+}
+
 // "C" goes on with the run: its time and its lines count on from the break, not from
 // nothing.
 TEST(RunPanel, TimeAndLinesGoOnAfterC) {
@@ -452,6 +525,20 @@ TEST(RunPanel, WhileARunIsOnItRefreshesAtMostTenTimesASecond) {
   EXPECT_EQ(RowText(p.cells, 2), " │ BREAK AT LINE 1               │  ");
   EXPECT_EQ(p.panel.NextRefresh(), -1);
   EXPECT_TRUE(p.panel.Wanted());
+}
+
+// The limits come from the station's settings; a change of them is a change of what
+// the panel shows.
+TEST(RunPanel, ShowsTheLimitsOfTheStationsSettings) {
+  PanelStation p;
+  EXPECT_TRUE(p.Show());
+  EXPECT_EQ(RowText(p.cells, 19), " │ AXES A ON   B OFF             │  ");
+  p.st.Settings.Axes[0].MinPosition = -100;
+  p.st.Settings.Axes[0].MaxPosition = 500;
+  EXPECT_EQ(TakeRunView(p.st, 0).limits, (AxesLimits{{{-100, 500}, {}}}));
+  EXPECT_TRUE(p.Show());
+  EXPECT_EQ(RowText(p.cells, 19), " │ AXES A ON -100..500  B OFF    │  ");
+  EXPECT_FALSE(p.Show());
 }
 
 TEST(RunPanel, ARepaintDrawsWhatIsThereNow) {
