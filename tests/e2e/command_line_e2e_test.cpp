@@ -317,6 +317,7 @@ TEST(CommandLine, CheckForATarget) {
   WriteProgramFile(dir.path(), "MOVES.TQ7",
                    {{"NUM", "400"}, {"GO"}, {"FNSH"}, {"DIR-"}, {"LOOP", "2", "3"}, {"HOME", "0"}});
   WriteProgramFile(dir.path(), "ONE.TQ7", {{"NUM", "4000"}, {"GO"}, {"NUM", "500"}, {"GO"}});
+  std::ofstream(dir.path() / "limits.toml") << "[axis.a]\nmax_position = 500\n";
   const std::string sim = TQR_SIM_BINARY;
   struct Case {
     std::vector<std::string> argv;
@@ -341,6 +342,14 @@ TEST(CommandLine, CheckForATarget) {
       // Exactly one finding still exits 1.
       {{sim, "--check", "ONE"}, 1, "PC: LINE 3: AXIS A STILL MOVING (FNSH BEFORE IT?)\n"},
       {{sim, "--check", "ONE", "--target", "card"}, 0, "NO PROBLEMS FOUND\n"},
+      // The machine's travel limits: every move past one concerns both targets.
+      {{sim, "--config", "limits.toml", "--check", "ONE", "--target", "card"},
+       1,
+       "BOTH: LINE 2: AXIS A: 4000 PAST LIMIT 500\n"},
+      {{sim, "--check", "ONE", "--config", "gone.toml"},
+       2,
+       "",
+       "tqr7400-sim: cannot read the settings file gone.toml: No such file or directory\n"},
       {{sim, "--check", "ONE", "--target", "host"},
        2,
        "",

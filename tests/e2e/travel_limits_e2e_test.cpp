@@ -24,13 +24,20 @@ void Refused(const TmuxSession& tmux, const std::string& refusal) {
 TEST(TravelLimitsE2e, ARunAndTerminalMovesStopAtTheLimits) {
   for (const char* term : {"xterm", "linux"}) {
     SCOPED_TRACE(term);
+    const bool wide = std::string(term) == "xterm";
     testing::TempDir dir;
     std::ofstream(dir.path() / "machine.toml") << "[axis.a]\nmin_position = -100\n"
                                                   "max_position = 500\n";
     WriteProgramFile(dir.path(), "PAST.TQ7", {{"NUM", "400"}, {"GO"}, {"FNSH"}, {"GO"}, {"FNSH"}});
     TmuxSession tmux("limits", std::string(TQR_SIM_BINARY) + " --config machine.toml PAST.TQ7",
-                     dir.path(), PaneOptions{.width = 80, .height = 25, .term = term, .env = {}});
+                     dir.path(),
+                     PaneOptions{.width = wide ? 120 : 80, .height = 25, .term = term, .env = {}});
     ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
+    // Beside the station, the card panel shows axis A's limits under its position.
+    if (wide) {
+      EXPECT_TRUE(tmux.WaitFor("│ MIN POS        -100           │")) << tmux.Screen();
+      EXPECT_TRUE(tmux.WaitFor("│ MAX POS         500           │")) << tmux.Screen();
+    }
     ASSERT_TRUE(tmux.WaitFor("│ 5  FNSH")) << tmux.Screen();
 
     // The second GO would take axis A to 800: the run ends there, the axis at 400.
