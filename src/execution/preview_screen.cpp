@@ -143,12 +143,30 @@ void DrawSummary(Screen& s, const PreviewResult& r) {
   Label(s, kSummaryRow, 1, PreviewSummary(r), kBrightWhite);
 }
 
-// Findings `first` on, two a row from `row`, as many as `most`.
+// Two findings a row while each fits half of it with a blank between; else one.
+int FindingsPerRow(const PreviewResult& r) {
+  for (const CheckEntry& entry : r.checks)
+    if (CheckLineText(entry).size() > kCheckWidth - 1) return 1;
+  return 2;
+}
+
+int ChecksOnPicture(const PreviewResult& r) {
+  return kChecksOnPicture / 2 * FindingsPerRow(r);
+}
+
+int ChecksPerPage(const PreviewResult& r) {
+  return kChecksPerPage / 2 * FindingsPerRow(r);
+}
+
+// Findings `first` on from `row`, as many as `most`.
 void DrawFindings(Screen& s, const PreviewResult& r, int first, int most, int row) {
   const int count = static_cast<int>(r.checks.size());
+  const int per_row = FindingsPerRow(r);
+  const size_t width = per_row == 2 ? kCheckWidth - 1 : Screen::kCols;
   for (int i = 0; i < most && first + i < count; ++i) {
     const std::string text = CheckLineText(r.checks[first + i]);
-    Label(s, row + i / 2, 1 + (i % 2) * kCheckWidth, text.substr(0, kCheckWidth - 1), kBrightWhite);
+    Label(s, row + i / per_row, 1 + (i % per_row) * kCheckWidth, text.substr(0, width),
+          kBrightWhite);
   }
 }
 
@@ -161,24 +179,24 @@ void DrawChecks(Screen& s, const PreviewResult& r) {
     Label(s, kChecksRow + 1, 1, kNoProblems, kBrightWhite);
     return;
   }
-  DrawFindings(s, r, 0, kChecksOnPicture, kChecksRow + 1);
+  DrawFindings(s, r, 0, ChecksOnPicture(r), kChecksRow + 1);
 }
 
 // The first finding on a page after the picture's.
-int FirstOnPage(int page) {
-  return kChecksOnPicture + (page - 2) * kChecksPerPage;
+int FirstOnPage(const PreviewResult& r, int page) {
+  return ChecksOnPicture(r) + (page - 2) * ChecksPerPage(r);
 }
 
 // A page of findings after the picture.
 void DrawCheckPage(Screen& s, const PreviewResult& r, int page) {
-  const int first = FirstOnPage(page);
+  const int first = FirstOnPage(r, page);
   const int count = static_cast<int>(r.checks.size());
-  const int last = std::min(count, first + kChecksPerPage);
+  const int last = std::min(count, first + ChecksPerPage(r));
   Label(s, 1, 1,
         "PROGRAM PREVIEW - CHECKS " + std::to_string(first + 1) + " TO " + std::to_string(last) +
             " OF " + std::to_string(count),
         kBrightWhite);
-  DrawFindings(s, r, first, kChecksPerPage, 2);
+  DrawFindings(s, r, first, ChecksPerPage(r), 2);
 }
 
 }  // namespace
@@ -208,9 +226,9 @@ std::string PreviewSummary(const PreviewResult& r) {
 }
 
 int PreviewPages(const PreviewResult& r) {
-  const int past_picture = static_cast<int>(r.checks.size()) - kChecksOnPicture;
+  const int past_picture = static_cast<int>(r.checks.size()) - ChecksOnPicture(r);
   if (past_picture <= 0) return 1;
-  return 1 + (past_picture + kChecksPerPage - 1) / kChecksPerPage;
+  return 1 + (past_picture + ChecksPerPage(r) - 1) / ChecksPerPage(r);
 }
 
 void DrawPreview(Screen& s, const PreviewResult& r, int page) {
@@ -232,7 +250,7 @@ void DrawPreview(Screen& s, const PreviewResult& r, int page) {
   if (page >= pages) {
     Label(s, kKeyRow, 1, "PRESS ANY KEY", kWhite);
   } else {
-    const int later = static_cast<int>(r.checks.size()) - FirstOnPage(page + 1);
+    const int later = static_cast<int>(r.checks.size()) - FirstOnPage(r, page + 1);
     Label(s, kKeyRow, 1,
           "PRESS ANY KEY FOR " + std::to_string(later) +
               (later == 1 ? " MORE CHECK" : " MORE CHECKS"),

@@ -13,7 +13,8 @@ namespace tqr {
 // Shown when the checks find nothing.
 inline constexpr std::string_view kNoProblems = "NO PROBLEMS FOUND";
 
-// Findings the picture's page lists, and each further page of findings.
+// Findings the picture's page lists, and each further page of findings, two a row; when
+// any finding is longer than half a row they go one a row, half as many, so none is cut.
 inline constexpr int kChecksOnPicture = 8;
 inline constexpr int kChecksPerPage = 46;
 

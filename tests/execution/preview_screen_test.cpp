@@ -129,6 +129,29 @@ TEST(PreviewPicture, FindingsPastThePicturePageOn) {
   EXPECT_EQ(t.console.RowText(25).substr(0, 14), "PRESS ANY KEY ");
 }
 
+// A finding longer than half a row puts every finding on a row of its own, whole: a
+// limit cut to "PAST LIMIT 50" would name the wrong one.
+TEST(PreviewPicture, LongFindingsTakeAWholeRowUncut) {
+  PreviewResult r = HandMade();
+  r.checks.clear();
+  for (int line = 1; line <= 5; ++line)
+    r.checks.push_back({line, "AXIS A: " + std::to_string(1000 + line) + " PAST LIMIT 500"});
+  r.checks.push_back({6, "NO COMMAND x"});
+  EXPECT_EQ(PreviewPages(r), 2);
+  testing::TestStation t;
+  DrawPreview(t.console, r, 1);
+  for (int i = 0; i < 4; ++i) {
+    const std::string entry = "BOTH: LINE " + std::to_string(i + 1) +
+                              ": AXIS A: " + std::to_string(1001 + i) + " PAST LIMIT 500";
+    EXPECT_EQ(t.console.RowText(21 + i), entry + std::string(80 - entry.size(), ' '));
+  }
+  EXPECT_EQ(t.console.RowText(25).substr(0, 32), "PRESS ANY KEY FOR 2 MORE CHECKS ");
+  DrawPreview(t.console, r, 2);
+  EXPECT_EQ(t.console.RowText(1).substr(0, 36), "PROGRAM PREVIEW - CHECKS 5 TO 6 OF 6");
+  EXPECT_EQ(t.console.RowText(2).substr(0, 42), "BOTH: LINE 5: AXIS A: 1005 PAST LIMIT 500 ");
+  EXPECT_EQ(t.console.RowText(3).substr(0, 27), "BOTH: LINE 6: NO COMMAND x ");
+}
+
 // The summary keeps every end position within its 80 columns, the fullest form that
 // fits first.
 TEST(PreviewPicture, TheSummaryFitsItsRowWithBothEndPositions) {
