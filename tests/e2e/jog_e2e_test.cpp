@@ -19,14 +19,7 @@ TEST(JogE2e, ArrowsJogTheAxesAndTheCardPanelFollows) {
                      PaneOptions{.width = 120, .height = 25, .term = term, .env = {}});
     ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("SIMULATED CARD")) << tmux.Screen();
-    if (std::string(term) == "linux") {  // tmux names no F1 of the Linux console
-      tmux.Send("F6");
-      ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
-      tmux.Send("\x1b[[A", true);
-      ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
-    } else {
-      ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux));
-    }
+    ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux, term));
 
     tmux.Send("Right");
     ASSERT_TRUE(tmux.WaitFor("JOG STEP 10   A +10")) << tmux.Screen();

@@ -69,6 +69,19 @@ inline void EnterTerminalMode(const TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
 }
 
+// The same on a terminal of type `term`: tmux names no F1 of the Linux console, so
+// there the console's own F1 sequence is sent.
+inline void EnterTerminalMode(const TmuxSession& tmux, const std::string& term) {
+  if (term != "linux") {
+    EnterTerminalMode(tmux);
+    return;
+  }
+  tmux.Send("F6");
+  ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
+  tmux.Send("\x1b[[A", true);
+  ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
+}
+
 // Cells of a pane's row (counted from 0) from column `from` (from 0) on, as text.
 inline std::string CellsText(const std::vector<std::vector<PaneCell>>& cells, size_t row,
                              size_t from, size_t count) {

@@ -46,14 +46,7 @@ TEST(TravelLimitsE2e, ARunAndTerminalMovesStopAtTheLimits) {
     tmux.Type(" ");
     ASSERT_TRUE(tmux.WaitFor("MAIN MODE")) << tmux.Screen();
 
-    if (std::string(term) == "linux") {  // tmux names no F1 of the Linux console
-      tmux.Send("F6");
-      ASSERT_TRUE(tmux.WaitFor("OPTION MENU")) << tmux.Screen();
-      tmux.Send("\x1b[[A", true);
-      ASSERT_TRUE(tmux.WaitFor("ENTER COMMAND CHOICE:")) << tmux.Screen();
-    } else {
-      ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux));
-    }
+    ASSERT_NO_FATAL_FAILURE(EnterTerminalMode(tmux, term));
     ASSERT_TRUE(tmux.WaitFor("POS:         400")) << tmux.Screen();
 
     tmux.Type("P");
