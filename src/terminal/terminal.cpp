@@ -317,14 +317,16 @@ const TerminalCommand* CommandForKey(const std::string& key) {
 // A command with lines draws the prompt box first. A question for a number takes only
 // a number ("" or blanks give 0): other text brings "Redo from start" inside the box and
 // the same question again. False when the answer ended the command.
+// Whether the command cannot serve an enabled axis as things stand; the box says why.
+bool Refused(Station& st, const TerminalCommand& command) {
+  const int axis = command.refused ? command.refused(st) : 0;
+  if (axis != 0) ShowRefusal(st, {.axis = axis, .unknown = true});
+  return axis != 0;
+}
+
 bool AskFor(Station& st, const TerminalCommand& command, Answer& answer) {
   Console& c = st.console;
-  if (command.refused) {
-    if (const int axis = command.refused(st)) {
-      ShowRefusal(st, {.axis = axis, .unknown = true});
-      return false;
-    }
-  }
+  if (Refused(st, command)) return false;
   bool redo = false;  // the last answer was no number
   for (;;) {
     if (command.lines[0].row != 0) {
@@ -408,9 +410,11 @@ bool RunJogKey(Station& st, JogState& jog, LastCommand& last, const std::string&
     if (last.jog.axis != 0) {
       RunJog(st, jog, last.jog);
     } else if (last.command != nullptr) {
-      // The answer is checked again: a target may be out of reach from here.
+      // Checked again as if typed: the position may be lost since, or a target out of
+      // reach from here.
       const TerminalCommand& command = *last.command;
-      if (!command.check || command.check(st, last.answer) == Verdict::kAccept)
+      if (!Refused(st, command) &&
+          (!command.check || command.check(st, last.answer) == Verdict::kAccept))
         CarryOut(st, command, last.answer);
     }
   } else {

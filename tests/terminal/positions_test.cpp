@@ -228,6 +228,28 @@ TEST(Positions, AnAbsoluteMoveIsRefusedUntilTheAxisIsZeroed) {
   EXPECT_EQ(ts.Commands(1).back(), "G");
 }
 
+// R repeats a P only where a typed P may go: once the card stop cut the move short, the
+// position is unknown and R is refused as P is, instead of moving from the old count.
+TEST(Positions, RepeatingAPAfterThePositionIsLostIsRefused) {
+  TerminalStation ts;
+  const std::string later = "\x01later";  // not a key: a second passes
+  ts.t.console.SetKeyHook([&](std::string_view key) {
+    if (key == later) {
+      ts.t.clock.Advance(1);
+      return true;
+    }
+    if (key != key::ShiftF(8)) return false;
+    StopCard(ts.st);
+    return true;
+  });
+  // R comes in the same visit to terminal mode: it repeats the P of that visit.
+  ts.t.console.Type("P").Line("30000").Key(later).Key(key::ShiftF(8)).Key(later).Type("R");
+  ts.Run();
+  EXPECT_FALSE(PositionKnown(ts.st, 1));
+  EXPECT_EQ(ts.t.console.RowText(18).substr(0, 37), "\xb3 AXIS A: POSITION UNKNOWN          \xb3");
+  EXPECT_EQ(ts.Commands(1).back(), "Q") << "nothing reaches the card after its stop";
+}
+
 // P 2.5 from 1: the count sent, the index count kept and the position agree with
 // where the axis goes.
 TEST(Positions, HalfStepTargetFromAnOddPosition) {
